@@ -1,0 +1,135 @@
+#include "console/console.h"
+
+#include <cctype>
+
+#include "console/answer.h"
+
+namespace irt {
+
+Console::Console(Terminal& terminal)
+    : terminal_(terminal),
+      out_(PrintChannel::Kind::Console, [&terminal](std::string_view b) { terminal.Write(b); }) {}
+
+std::string Console::Question(std::string_view prompt, const Where& where) {
+  out_.WriteChars(prompt);
+  out_.WriteChars("? ");
+  std::string line;
+  switch (terminal_.ReadLine(line)) {
+    case Terminal::Read::EndOfInput:
+      throw ProgramFault{"Input past end of file", AddressOf(where)};
+    case Terminal::Read::Break:
+      throw ProgramBreak{};
+    case Terminal::Read::Line:
+      break;
+  }
+  if (terminal_.EchoesInput()) {
+    out_.LineEndedElsewhere();
+  } else {
+    out_.WriteChars(line);
+    out_.EndLine();
+  }
+  return line;
+}
+
+void Console::Refuse(bool overflow) {
+  out_.EndLine();
+  if (overflow) out_.print("Overflow");
+  out_.print("Redo from start");
+}
+
+std::string Console::AskText(std::string_view prompt, Where where) {
+  for (;;) {
+    std::string text;
+    if (ParseText(Question(prompt, where), text) == Parsed::Ok) return text;
+    Refuse(false);
+  }
+}
+
+Single Console::AskNumber(std::string_view prompt, Where where) {
+  for (;;) {
+    float value;
+    Parsed p = ParseNumber(Question(prompt, where), value);
+    if (p == Parsed::Ok) return Single(value);
+    Refuse(p == Parsed::Overflow);
+  }
+}
+
+std::int32_t Console::AskInteger(std::string_view prompt, Where where) {
+  for (;;) {
+    std::int32_t value;
+    Parsed p = ParseInteger(Question(prompt, where), value);
+    if (p == Parsed::Ok) return value;
+    Refuse(p == Parsed::Overflow);
+  }
+}
+
+void Console::ClearScreen() {
+  if (terminal_.OutputIsTerminal()) {
+    terminal_.ClearScreen();
+    out_.LineEndedElsewhere();
+  } else if (out_.column() != 0) {
+    out_.EndLine();
+  }
+}
+
+void StopProgram(Where where) { throw ProgramStop{AddressOf(where)}; }
+
+void FailProgram(const char* message, Where where) { Fault(message, where); }
+
+namespace {
+
+// Line break, "Hit any key to return to system", the wait, a line break:
+// only when a person sits at the terminal.
+void KeyWait(Console& con) {
+  Terminal& t = con.terminal();
+  if (!t.Interactive()) return;
+  con.out().EndLine();
+  con.out().WriteChars("Hit any key to return to system");
+  t.Flush();
+  t.DiscardTypeAhead();
+  t.WaitForKey();
+  con.out().EndLine();
+}
+
+void Report(Console& con, std::string_view name, std::string_view message,
+            std::string_view address) {
+  std::string module;
+  for (char c : name) module.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  if (module.size() < 8) module.resize(8, ' ');
+  con.out().EndLine();
+  con.out().WriteChars(std::string(message) + " in module " + module + " at address " +
+                       std::string(address));
+  con.out().EndLine();
+  KeyWait(con);
+}
+
+}  // namespace
+
+int RunProgram(std::string_view name, Terminal& terminal,
+               const std::function<void(Console&)>& program) {
+  Console con(terminal);
+  int status = 0;
+  try {
+    program(con);
+  } catch (const ProgramStop& stop) {
+    con.out().EndLine();
+    Report(con, name, "STOP", stop.address);
+  } catch (const ProgramFault& fault) {
+    Report(con, name, fault.message, fault.address);
+    status = 1;
+  } catch (const ProgramBreak&) {
+    terminal.DiscardTypeAhead();
+    con.out().WriteChars("*Break*");
+    KeyWait(con);
+    status = 130;
+  }
+  terminal.Flush();
+  return status;
+}
+
+int RunProgram(std::string_view name, const std::function<void(Console&)>& program) {
+  auto terminal = MakeStandardTerminal();
+  return RunProgram(name, *terminal, program);
+}
+
+}  // namespace irt

@@ -1,0 +1,65 @@
+// The console of a program: its print channel, its questions, the screen
+// clear, and the ways a program ends (silently, with the stop report, or with
+// an error report). A program is a function of its Console, run by RunProgram.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/number.h"
+#include "console/print_channel.h"
+#include "console/terminal.h"
+
+namespace irt {
+
+// Thrown to end the program; RunProgram writes the report.
+struct ProgramStop {
+  std::string address;
+};
+struct ProgramBreak {};
+
+class Console {
+ public:
+  explicit Console(Terminal& terminal);
+
+  PrintChannel& out() { return out_; }
+  template <class... Items>
+  void print(const Items&... items) {
+    out_.print(items...);
+  }
+
+  // The prompt, "? ", one line. A refused answer is asked again after
+  // "Redo from start" (and "Overflow" for a number too large).
+  std::string AskText(std::string_view prompt, Where where = Where::current());
+  Single AskNumber(std::string_view prompt, Where where = Where::current());
+  std::int32_t AskInteger(std::string_view prompt, Where where = Where::current());
+
+  void ClearScreen();
+
+  Terminal& terminal() { return terminal_; }
+
+ private:
+  // Writes the question and reads its line; ends the program at the end of
+  // input or at the break key.
+  std::string Question(std::string_view prompt, const Where& where);
+  void Refuse(bool overflow);
+
+  Terminal& terminal_;
+  PrintChannel out_;
+};
+
+// The stop report: one more line break, then the error report "STOP".
+[[noreturn]] void StopProgram(Where where = Where::current());
+// An error report with this message.
+[[noreturn]] void FailProgram(const char* message, Where where = Where::current());
+
+// Runs a program on a terminal and returns its exit status: 0 at its end and
+// after the stop report, 1 after an error report, 130 after the break key.
+int RunProgram(std::string_view name, Terminal& terminal,
+               const std::function<void(Console&)>& program);
+// The same on the process's standard input and output.
+int RunProgram(std::string_view name, const std::function<void(Console&)>& program);
+
+}  // namespace irt

@@ -1,0 +1,111 @@
+// itemcal: maximum-likelihood intercept and slope of one dichotomous item from
+// ten groups of examinees of known ability, by Fisher-scoring iterations, with
+// the difficulty, the discrimination and a Pearson chi-square of fit.
+//
+// Asks which traces to print and how many iterations to run; ends silently.
+#include "console/builtin_data.h"
+#include "console/console.h"
+#include "console/table.h"
+#include "models/intercept_slope_step.h"
+
+using namespace irt;
+
+namespace {
+
+BuiltInData data{
+    "-4.0000, -3.1111, -2.2222, -1.3333, -.4444, .4444, 1.3333",
+    "2.2222, 3.1111, 4.0000",
+    "6, 17, 20, 34, 51, 68, 81, 90, 95, 97",
+    "100, 100, 100, 100, 100, 100, 100, 100, 100, 100",
+};
+
+void Itemcal(Console& con) {
+  // Setup: the groups, the start values, the questions, the settings line.
+  const int ng = 10;
+  Single intercept = 0;
+  Single slope = 1;
+  Table<> x(ng), r(ng), f(ng);
+  for (int i = 1; i <= ng; ++i) x(i) = data.ReadNumber();
+  for (int i = 1; i <= ng; ++i) r(i) = data.ReadNumber();
+  for (int i = 1; i <= ng; ++i) f(i) = data.ReadNumber();
+  Single all = -1;
+  Single mle = -1;
+  std::string answer = con.AskText("TRACE ALL? Y/N ");
+  if (answer == "Y" || answer == "y") {
+    all = 0;
+    mle = 0;
+  } else {
+    answer = con.AskText("TRACE MLE? Y/N ");
+    if (answer == "Y" || answer == "y") mle = 0;
+  }
+  Single limit = con.AskNumber("ENTER NUMBER OF ITERATIONS TO DO ");
+  con.ClearScreen();
+  con.print(" ALL   MLE   MAX STAGES");
+  con.print(tab(3), all, tab(9), mle, tab(17), limit);
+
+  // The group lines of the trace, from inside the step.
+  InterceptSlopeObserver trace;
+  if (all == 0) {
+    trace.point = [&](const ScoringPoint& p) {
+      con.print("X(", Single(p.i), ")= ", p.x, tab(17), "PI= ", p.pi, tab(30), "P HAT = ", p.phat);
+      con.print(tab(17), "W= ", p.w, tab(40), "V= ", p.v);
+    };
+    trace.added = [&](const ScoringPoint&, const ScoringSums& s) {
+      con.print(tab(5), "P1= ", s.p1, tab(25), "P2= ", s.p2, tab(40), "P3= ", s.p3);
+      con.print(tab(5), "P4= ", s.p4, tab(25), "P5= ", s.p5, tab(40), "P6= ", s.p6);
+      con.print(tab(5), "SFW= ", s.sfw, tab(25), "SFWV= ", s.sfwv, tab(45), "SFWX= ", s.sfwx);
+      con.print(tab(5), "SFWXV= ", s.sfwxv, tab(25), "SFWX2=", s.sfwx2, tab(45), "SFWV2= ", s.sfwv2);
+    };
+  }
+
+  // The iterations: each one step on the item, until the changes are small,
+  // the item leaves its bounds, or the limit is reached.
+  Single sfwv2 = 0;  // the chi-square of the last iteration run
+  Single nit = 1;
+  for (;;) {
+    if (nit > limit) {
+      con.print("REACHED MAXIMUM NUMBER OF ITERATIONS");
+      break;
+    }
+    con.print();
+    con.print("ITERATION= ", nit);
+    InterceptSlopeResult step = InterceptSlopeStep(ng, x, f, r, intercept, slope, trace);
+    sfwv2 = step.sums.sfwv2;
+    bool out_of_bounds = false;
+    if (step.outcome == InterceptSlopeResult::Outcome::WeightFailure) {
+      out_of_bounds = true;
+    } else {
+      if (all == 0) con.print(tab(5), "DENOMINATOR= ", step.denominator);
+      if (step.outcome == InterceptSlopeResult::Outcome::DeterminantFailure) break;
+      intercept = intercept + step.intercept_change;
+      slope = slope + step.slope_change;
+      if (all == 0 || mle == 0) {
+        con.print("NIT= ", nit, tab(9), "INTERCEPT= ", intercept, tab(32), "CHANGE= ",
+                  step.intercept_change);
+        con.print(tab(9), "SLOPE= ", slope, tab(32), "CHANGE= ", step.slope_change);
+        con.print();
+      }
+      out_of_bounds = Abs(intercept) > 30 || Abs(slope) > 20;
+      if (!out_of_bounds && Abs(step.intercept_change) <= .05f &&
+          Abs(step.slope_change) <= .05f) {
+        break;
+      }
+    }
+    if (out_of_bounds) {
+      con.print("  OUT OF BOUNDS ERROR ", "ITERATION ", nit);
+      break;
+    }
+    if (!Advance(nit)) break;
+  }
+
+  // The report, whatever ended the iterations.
+  Single difficulty = -intercept / slope;
+  Single df = ng - 2;
+  con.print("INTERCEPT= ", intercept, tab(24), "SLOPE= ", slope);
+  con.print("DIFFICULTY= ", difficulty, tab(30), "DISCRIMINATION= ", slope);
+  con.print("CHI-SQUARE= ", sfwv2, tab(25), "D.F.= ", df);
+}
+
+}  // namespace
+
+int main() { return RunProgram("itemcal", Itemcal); }

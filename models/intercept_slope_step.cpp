@@ -1,0 +1,56 @@
+#include "models/intercept_slope_step.h"
+
+namespace irt {
+
+InterceptSlopeResult InterceptSlopeStep(int n, const Table<>& x, const Table<>& f,
+                                        const Table<>& r, Single intercept, Single slope,
+                                        const InterceptSlopeObserver& observer) {
+  InterceptSlopeResult result;
+  ScoringSums& s = result.sums;
+  s.sfw = 0;
+  s.sfwv = 0;
+  s.sfwv2 = 0;
+  s.sfwx = 0;
+  s.sfwx2 = 0;
+  s.sfwxv = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (f(i) == 0) continue;
+    ScoringPoint p{i, x(i), 0, 0, 0, 0};
+    p.pi = r(i) / f(i);
+    Single deviate = x(i) * slope + intercept;
+    p.phat = 1 / (Exp(-deviate) + 1);
+    p.w = (1 - p.phat) * p.phat;
+    if (p.w < 9E-07f) continue;
+    p.v = (p.pi - p.phat) / p.w;
+    if (observer.point) observer.point(p);
+    s.p1 = f(i) * p.w;
+    s.p2 = s.p1 * p.v;
+    s.p3 = s.p2 * p.v;
+    s.p4 = x(i) * s.p1;
+    s.p5 = x(i) * s.p4;
+    s.p6 = s.p4 * p.v;
+    s.sfw = s.sfw + s.p1;
+    s.sfwv = s.sfwv + s.p2;
+    s.sfwx = s.sfwx + s.p4;
+    s.sfwxv = s.sfwxv + s.p6;
+    s.sfwx2 = s.sfwx2 + s.p5;
+    s.sfwv2 = s.sfwv2 + s.p3;
+    if (observer.added) observer.added(p, s);
+  }
+  using Outcome = InterceptSlopeResult::Outcome;
+  if (!(s.sfw > 0)) {
+    result.outcome = Outcome::WeightFailure;
+    return result;
+  }
+  result.denominator = s.sfw * s.sfwx2 - s.sfwx * s.sfwx;
+  if (!(result.denominator > 9.9E-05f)) {
+    result.outcome = Outcome::DeterminantFailure;
+    return result;
+  }
+  result.intercept_change = (s.sfwv * s.sfwx2 - s.sfwxv * s.sfwx) / result.denominator;
+  result.slope_change = (s.sfw * s.sfwxv - s.sfwx * s.sfwv) / result.denominator;
+  result.outcome = Outcome::Changes;
+  return result;
+}
+
+}  // namespace irt

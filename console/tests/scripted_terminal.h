@@ -1,0 +1,42 @@
+// A terminal for tests: answers from a script, every byte written kept.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "console/terminal.h"
+
+namespace irt::testing {
+
+class ScriptedTerminal : public Terminal {
+ public:
+  // A script entry of kBreak stands for the break key at that question.
+  static constexpr const char* kBreak = "\x03<break>";
+
+  ScriptedTerminal(std::deque<std::string> answers, bool interactive = false)
+      : answers_(std::move(answers)), interactive_(interactive) {}
+
+  void Write(std::string_view bytes) override { output.append(bytes); }
+  Read ReadLine(std::string& line) override {
+    if (answers_.empty()) return Read::EndOfInput;
+    line = answers_.front();
+    answers_.pop_front();
+    if (line == kBreak) return Read::Break;
+    if (interactive_) output += line + "\r\n";  // what the terminal's echo shows
+    return Read::Line;
+  }
+  bool EchoesInput() const override { return interactive_; }
+  bool Interactive() const override { return interactive_; }
+  bool OutputIsTerminal() const override { return interactive_; }
+  void ClearScreen() override { output += "<clear>"; }
+  void DiscardTypeAhead() override { output += "<discard>"; }
+  void WaitForKey() override { output += "<key>"; }
+
+  std::string output;
+
+ private:
+  std::deque<std::string> answers_;
+  bool interactive_;
+};
+
+}  // namespace irt::testing

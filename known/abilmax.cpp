@@ -29,16 +29,9 @@ void Abilmax(Console& con) {
   for (int i = 1; i <= n; ++i) intercept(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) slope(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) c(i) = data.ReadNumber();
-  Single all = -1;
-  Single mle = -1;
-  std::string answer = con.AskText("TRACE ALL? Y/N ");
-  if (answer == "Y") {
-    all = 0;
-    mle = 0;
-  } else {
-    answer = con.AskText("TRACE MLE? Y/N ");
-    if (answer == "Y") mle = 0;
-  }
+  AbilityTraceSwitches traces = AskAbilityTraces(con, "TRACE MLE? Y/N ");
+  Single all = traces.all;
+  Single mle = traces.steps;
   Single maxit = con.AskNumber("ENTER NUMBER OF ITERATIONS TO DO ");
   Single model = con.AskNumber("ENTER NUMBER OF PARAMETERS IN ICC MODEL ");
   con.ClearScreen();
@@ -76,8 +69,7 @@ void Abilmax(Console& con) {
                     "THETA=", theta);
           con.print(tab(5), "UIJ= ", u(i), tab(20), "DEV= ", dev, tab(35), "P HAT= ", p);
           con.print(tab(5), "WIJ= ", wij, tab(25), "VIJ= ", vij);
-          PrintAbilitySums(con, s);
-          con.print();
+          CloseAbilityBlock(con, s);
         }
       } else {
         // The guessing value is the lower asymptote; PT is kept off 0 and 1.
@@ -96,8 +88,7 @@ void Abilmax(Console& con) {
           con.print(tab(5), "UIJ= ", u(i), tab(20), "DEV= ", dev);
           con.print(tab(5), "P HAT= ", p, tab(25), "PT= ", pt, tab(45), "PSP= ", psp);
           con.print(tab(5), "WIJ= ", wij, tab(25), "VIJ= ", vij);
-          PrintAbilitySums(con, s);
-          con.print();
+          CloseAbilityBlock(con, s);
         }
       }
     }

@@ -2,8 +2,20 @@
 
 namespace irt {
 
-void PrintAbilitySums(Console& con, const AbilitySums& s) {
+AbilityTraceSwitches AskAbilityTraces(Console& con, std::string_view second_prompt) {
+  AbilityTraceSwitches traces;
+  if (con.AskText("TRACE ALL? Y/N ") == "Y") {
+    traces.all = 0;
+    traces.steps = 0;
+  } else if (con.AskText(second_prompt) == "Y") {
+    traces.steps = 0;
+  }
+  return traces;
+}
+
+void CloseAbilityBlock(Console& con, const AbilitySums& s) {
   con.print(tab(5), "NUMERATOR SUM= ", s.numerator, tab(40), "DENOMINATOR SUM = ", s.denominator);
+  con.print();
 }
 
 Single AbilityNewtonLoop(Console& con, Single theta, const AbilityNewtonLoopSetup& setup) {

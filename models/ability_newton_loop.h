@@ -4,7 +4,8 @@
 // change is their ratio held within +-0.5, the ability moves by it, and the
 // loop ends once a held change is below 0.05. A loop that reaches its cap says
 // so. The program supplies its sums (with their traces), whether the change is
-// added or subtracted, the switch of the change lines and their labels.
+// added or subtracted, the switch of the change lines and their labels; the
+// two trace questions that set its switches are here too.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,18 @@ struct AbilitySums {
   Single denominator = 0;
 };
 
+// The two trace switches of an ability loop (-1 off, 0 on): `all` for every
+// trace, `steps` for the change lines.
+struct AbilityTraceSwitches {
+  Single all = -1;
+  Single steps = -1;
+};
+
+// "TRACE ALL? Y/N ", whose exact "Y" switches both traces on and skips the
+// second question; else the second question, whose exact "Y" switches the
+// change lines on. Any other answer ("y" included) is no.
+AbilityTraceSwitches AskAbilityTraces(Console& con, std::string_view second_prompt);
+
 struct AbilityNewtonLoopSetup {
   enum class Update {
     AddChange,       // a Fisher-scoring step on the information
@@ -37,9 +50,10 @@ struct AbilityNewtonLoopSetup {
   std::function<AbilitySums(Single theta)> sums;
 };
 
-// The trace line of the running sums:
-// TAB(5) "NUMERATOR SUM= "; numerator; TAB(40) "DENOMINATOR SUM = "; denominator
-void PrintAbilitySums(Console& con, const AbilitySums& s);
+// The end of a trace block: the line of the running sums,
+// TAB(5) "NUMERATOR SUM= "; numerator; TAB(40) "DENOMINATOR SUM = "; denominator,
+// then an empty line.
+void CloseAbilityBlock(Console& con, const AbilitySums& s);
 
 // Runs the loop from `theta` and returns the ability reached.
 Single AbilityNewtonLoop(Console& con, Single theta, const AbilityNewtonLoopSetup& setup);

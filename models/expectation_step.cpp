@@ -8,8 +8,7 @@ MarginalTables::MarginalTables(int patterns, int nodes, int items)
       items(items),
       u(patterns, items),
       f(patterns),
-      x(nodes),
-      ax(nodes),
+      grid(nodes),
       lx(patterns, nodes),
       pl(patterns),
       r(items, nodes),
@@ -19,9 +18,28 @@ void ReadPatternTables(BuiltInData& data, MarginalTables& t) {
   for (int l = 1; l <= t.patterns; ++l) {
     for (int i = 1; i <= t.items; ++i) t.u(l, i) = data.ReadNumber();
   }
-  for (int k = 1; k <= t.nodes; ++k) t.x(k) = data.ReadNumber();
-  for (int k = 1; k <= t.nodes; ++k) t.ax(k) = data.ReadNumber();
+  ReadAbilityPoints(data, t.grid);
+  for (int k = 1; k <= t.nodes; ++k) t.grid.ax(k) = data.ReadNumber();
   for (int l = 1; l <= t.patterns; ++l) t.f(l) = data.ReadNumber();
+}
+
+MarginalTraceSwitches AskMarginalTraces(Console& con, std::string_view mstep_question) {
+  auto yes = [&con](std::string_view prompt) {
+    std::string answer = con.AskText(prompt);
+    return answer == "Y" || answer == "y";
+  };
+  MarginalTraceSwitches s{-1, -1, -1, -1};
+  if (yes("TRACE ALL? Y/N ")) {
+    s.all = 0;
+    s.lp = 0;
+    s.count = 0;
+    s.mstep = 0;
+  } else {
+    if (yes("TRACE L,P? Y/N ")) s.lp = 0;
+    if (yes("TRACE R AND N? Y/N ")) s.count = 0;
+    if (yes(mstep_question)) s.mstep = 0;
+  }
+  return s;
 }
 
 ResponseProbability InterceptSlopeResponse(Single intercept, Single slope, Single x) {
@@ -56,9 +74,10 @@ void PatternLikelihood(Console& con, MarginalTables& t, const ResponseFunction& 
 void PatternProbability(Console& con, MarginalTables& t, const ExpectationTrace& trace, int l) {
   t.pl(l) = 0;
   for (int k = 1; k <= t.nodes; ++k) {
-    t.pl(l) = t.pl(l) + t.lx(l, k) * t.ax(k);
+    t.pl(l) = t.pl(l) + t.lx(l, k) * t.grid.ax(k);
     if (trace.all == 0) {
-      con.print("392", tab(5), Single(l), tab(10), t.pl(l), tab(35), t.lx(l, k), tab(50), t.ax(k));
+      con.print("392", tab(5), Single(l), tab(10), t.pl(l), tab(35), t.lx(l, k), tab(50),
+                t.grid.ax(k));
     }
   }
   if (trace.all == 0 || trace.lp == 0) {
@@ -72,19 +91,19 @@ void ExpectedCounts(Console& con, MarginalTables& t, const ExpectationTrace& tra
     t.r(i, k) = 0;
     t.n(i, k) = 0;
     for (int l = 1; l <= t.patterns; ++l) {
-      Single tl = t.f(l) * t.lx(l, k) * t.ax(k) / t.pl(l);
+      Single tl = t.f(l) * t.lx(l, k) * t.grid.ax(k) / t.pl(l);
       Single ut = t.u(l, i) * tl;
       t.r(i, k) = t.r(i, k) + ut;
       t.n(i, k) = t.n(i, k) + tl;
       if (trace.all == 0) {
         con.print("442", tab(5), Single(i), tab(8), Single(k), tab(12), Single(l), tab(17),
-                  t.lx(l, k), tab(33), t.ax(k), tab(50), t.pl(l));
+                  t.lx(l, k), tab(33), t.grid.ax(k), tab(50), t.pl(l));
         con.print("444", tab(5), t.u(l, i), tab(8), tl, tab(24), ut, tab(39), ut);
         con.print("446", tab(5), t.r(i, k), tab(25), t.n(i, k));
       }
     }
     if (trace.all == 0 || trace.count == 0) {
-      con.print(trace.count_line, tab(8), "X(", Single(k), ")= ", t.x(k), tab(25),
+      con.print(trace.count_line, tab(8), "X(", Single(k), ")= ", t.grid.x(k), tab(25),
                 trace.correct_label, t.r(i, k), tab(43), trace.examinees_label, t.n(i, k));
     }
   }

@@ -14,6 +14,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "models/ability_grid.h"
 #include "models/dichotomous_item.h"
 
 namespace irt {
@@ -24,19 +25,31 @@ struct MarginalTables {
   MarginalTables(int patterns, int nodes, int items);
 
   int patterns, nodes, items;
-  Table2<> u;   // U(L,I): answer of pattern L to item I
-  Table<> f;    // F(L): frequency of pattern L
-  Table<> x;    // X(K): ability of node K
-  Table<> ax;   // AX(K): weight of node K
-  Table2<> lx;  // LX(L,K): PatternLikelihood of pattern L at node K
-  Table<> pl;   // PL(L): PatternProbability of pattern L
-  Table2<> r;   // R(I,K): expected number of correct answers to item I at node K
-  Table2<> n;   // N(I,K): expected number of examinees at node K, for item I
+  Table2<> u;        // U(L,I): answer of pattern L to item I
+  Table<> f;         // F(L): frequency of pattern L
+  AbilityGrid grid;  // X(K), AX(K): ability and weight of node K
+  Table2<> lx;       // LX(L,K): PatternLikelihood of pattern L at node K
+  Table<> pl;        // PL(L): PatternProbability of pattern L
+  Table2<> r;        // R(I,K): expected number of correct answers to item I at node K
+  Table2<> n;        // N(I,K): expected number of examinees at node K, for item I
 };
 
 // Reads the answers pattern by pattern, then the nodes, the node weights and
 // the pattern frequencies, in the order the marginal programs hold them.
 void ReadPatternTables(BuiltInData& data, MarginalTables& t);
+
+// The four trace switches of a program that runs this E-step, each -1 (off)
+// or 0 (on): every trace, likelihoods and probabilities, expected counts,
+// and the program's own M-step trace.
+struct MarginalTraceSwitches {
+  Single all, lp, count, mstep;
+};
+
+// The trace dialogue: "TRACE ALL? Y/N ", whose yes switches every trace on
+// and skips the other questions; otherwise "TRACE L,P? Y/N ", "TRACE R AND
+// N? Y/N " and the program's question for its M-step trace. Only "Y" and
+// "y" are yes.
+MarginalTraceSwitches AskMarginalTraces(Console& con, std::string_view mstep_question);
 
 // P and Q of item I at node K under the caller's current parameters.
 using ResponseFunction = std::function<ResponseProbability(int item, int node)>;

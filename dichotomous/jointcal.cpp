@@ -13,6 +13,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "console/trace_dialogue.h"
 #include "models/dichotomous_item.h"
 
 using namespace irt;
@@ -81,15 +82,11 @@ class Jointcal {
   void Setup() {
     for (int j = 1; j <= kGroups; ++j) f_(j) = data.ReadNumber();
     for (int i = 1; i <= kItems; ++i) s_(i) = data.ReadNumber();
-    std::string answer = con_.AskText("TRACE ALL? Y/N ");
-    if (answer == "Y") {
-      all_ = 0;
-      item_ = 0;
-      ability_ = 0;
-    } else {
-      if (con_.AskText("TRACE ITEM MLE? Y/N ") == "Y") item_ = 0;
-      if (con_.AskText("TRACE ABILITY MLE? Y/N ") == "Y") ability_ = 0;
-    }
+    auto traces = TraceDialogue(con_, YesAnswers::CapitalY,
+                                {"TRACE ALL? Y/N ", "TRACE ITEM MLE? Y/N ", "TRACE ABILITY MLE? Y/N "});
+    all_ = traces[0];
+    item_ = traces[1];
+    ability_ = traces[2];
 
     Single n = 0;
     for (int j = 1; j <= kGroups; ++j) n = n + f_(j);

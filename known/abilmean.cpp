@@ -6,6 +6,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "console/trace_dialogue.h"
 #include "models/dichotomous_item.h"
 
 using namespace irt;
@@ -33,16 +34,8 @@ void Abilmean(Console& con) {
     b(i) = data.ReadNumber();
     a(i) = data.ReadNumber();
   }
-  Single all = -1;
-  Single ls = -1;
-  std::string answer = con.AskText("TRACE ALL? Y/N ");
-  if (answer == "Y" || answer == "y") {
-    all = 0;
-    ls = 0;
-  } else {
-    answer = con.AskText("TRACE L AND SUMS? Y/N ");
-    if (answer == "Y" || answer == "y") ls = 0;
-  }
+  auto [all, ls] = TraceDialogue(con, YesAnswers::CapitalOrSmallY,
+                                 {"TRACE ALL? Y/N ", "TRACE L AND SUMS? Y/N "});
   con.print("TRACE: ALL    L AND SUMS");
   con.print(tab(7), all, tab(15), ls);
   con.ClearScreen();

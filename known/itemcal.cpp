@@ -6,6 +6,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "console/trace_dialogue.h"
 #include "models/intercept_slope_step.h"
 
 using namespace irt;
@@ -28,16 +29,8 @@ void Itemcal(Console& con) {
   for (int i = 1; i <= ng; ++i) x(i) = data.ReadNumber();
   for (int i = 1; i <= ng; ++i) r(i) = data.ReadNumber();
   for (int i = 1; i <= ng; ++i) f(i) = data.ReadNumber();
-  Single all = -1;
-  Single mle = -1;
-  std::string answer = con.AskText("TRACE ALL? Y/N ");
-  if (answer == "Y" || answer == "y") {
-    all = 0;
-    mle = 0;
-  } else {
-    answer = con.AskText("TRACE MLE? Y/N ");
-    if (answer == "Y" || answer == "y") mle = 0;
-  }
+  auto [all, mle] =
+      TraceDialogue(con, YesAnswers::CapitalOrSmallY, {"TRACE ALL? Y/N ", "TRACE MLE? Y/N "});
   Single limit = con.AskNumber("ENTER NUMBER OF ITERATIONS TO DO ");
   con.ClearScreen();
   con.print(" ALL   MLE   MAX STAGES");

@@ -1,16 +1,12 @@
 #include "models/ability_newton_loop.h"
 
+#include "console/trace_dialogue.h"
+
 namespace irt {
 
 AbilityTraceSwitches AskAbilityTraces(Console& con, std::string_view second_prompt) {
-  AbilityTraceSwitches traces;
-  if (con.AskText("TRACE ALL? Y/N ") == "Y") {
-    traces.all = 0;
-    traces.steps = 0;
-  } else if (con.AskText(second_prompt) == "Y") {
-    traces.steps = 0;
-  }
-  return traces;
+  auto [all, steps] = TraceDialogue(con, YesAnswers::CapitalY, {"TRACE ALL? Y/N ", second_prompt});
+  return {all, steps};
 }
 
 void CloseAbilityBlock(Console& con, const AbilitySums& s) {

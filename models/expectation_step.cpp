@@ -1,5 +1,7 @@
 #include "models/expectation_step.h"
 
+#include "console/trace_dialogue.h"
+
 namespace irt {
 
 MarginalTables::MarginalTables(int patterns, int nodes, int items)
@@ -24,22 +26,10 @@ void ReadPatternTables(BuiltInData& data, MarginalTables& t) {
 }
 
 MarginalTraceSwitches AskMarginalTraces(Console& con, std::string_view mstep_question) {
-  auto yes = [&con](std::string_view prompt) {
-    std::string answer = con.AskText(prompt);
-    return answer == "Y" || answer == "y";
-  };
-  MarginalTraceSwitches s{-1, -1, -1, -1};
-  if (yes("TRACE ALL? Y/N ")) {
-    s.all = 0;
-    s.lp = 0;
-    s.count = 0;
-    s.mstep = 0;
-  } else {
-    if (yes("TRACE L,P? Y/N ")) s.lp = 0;
-    if (yes("TRACE R AND N? Y/N ")) s.count = 0;
-    if (yes(mstep_question)) s.mstep = 0;
-  }
-  return s;
+  auto [all, lp, count, mstep] =
+      TraceDialogue(con, YesAnswers::CapitalOrSmallY,
+                    {"TRACE ALL? Y/N ", "TRACE L,P? Y/N ", "TRACE R AND N? Y/N ", mstep_question});
+  return {all, lp, count, mstep};
 }
 
 ResponseProbability InterceptSlopeResponse(Single intercept, Single slope, Single x) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/builtin_data.h"
+#include "console/trace_dialogue.h"
 #include "models/dichotomous_item.h"
 
 namespace irt::rasch_em {
@@ -117,9 +118,7 @@ void EstimateList(Console& con, const RaschItemSet& items) {
 
 void ScoreGroupEm(Console& con, const MStep& mstep) {
   // The questions: the one trace switch, and a cycle limit above 0.
-  Single trace = -1;
-  std::string answer = con.AskText("TRACE ALL? Y/N ");
-  if (answer == "Y" || answer == "y") trace = 0;
+  Single trace = TraceDialogue(con, YesAnswers::CapitalOrSmallY, {"TRACE ALL? Y/N "})[0];
   Single ncyc;
   do {
     ncyc = con.AskNumber("ENTER NUMBER OF EM CYCLES ");

@@ -4,8 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 namespace irt::testing {
 
@@ -60,6 +66,49 @@ std::string Crlf(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return text;
+}
+
+std::vector<std::string> RunLines(const std::string& program, const std::string& answers) {
+  auto t = Run(program, answers.c_str());
+  EXPECT_EQ(t.status, 0) << answers;
+  return Lines(t.output);
+}
+
+bool StartsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) - lines.begin();
+}
+
+double ValueAfter(const std::string& line, const std::string& label) {
+  auto at = line.find(label);
+  EXPECT_NE(at, std::string::npos) << "no " << label << " in " << line;
+  return at == std::string::npos ? NAN : std::stod(line.substr(at + label.size()));
+}
+
+std::vector<double> Fields(const std::string& row, std::size_t width) {
+  std::vector<double> values;
+  for (std::size_t at = 0; at + width <= row.size(); at += width) {
+    values.push_back(std::strtod(row.substr(at, width).c_str(), nullptr));
+  }
+  return values;
+}
+
+bool IsStopLine(const std::string& line, const std::string& program) {
+  std::string name = program;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() < 8) name.resize(8, ' ');
+  return std::regex_match(line,
+                          std::regex("STOP in module " + name + " at address [0-9A-F]{4}:[0-9A-F]{4}"));
+}
+
+void ExpectStopReport(const std::vector<std::string>& lines, const std::string& program) {
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "");
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_TRUE(IsStopLine(lines.back(), program)) << lines.back();
 }
 
 }  // namespace irt::testing

@@ -1,7 +1,9 @@
 // Runs a program of the suite with its standard input from a text and its
 // output into a pipe, as a redirected run: scripted answers in, bytes out.
+// Also the small readers and checks that the transcript tests share.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,32 @@ std::vector<std::string> Lines(const std::string& output);
 
 // Joins lines with CR LF after each.
 std::string Crlf(const std::vector<std::string>& lines);
+
+// Runs the program on `answers`, expects exit status 0 and returns the
+// output cut into lines.
+std::vector<std::string> RunLines(const std::string& program, const std::string& answers);
+
+bool StartsWith(const std::string& line, const std::string& prefix);
+
+// Where `block` stands in `lines` as consecutive lines (the first place), or
+// lines.size() when it is not there.
+std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block);
+
+// The number printed after `label` on a line; a line without the label is a
+// failure.
+double ValueAfter(const std::string& line, const std::string& label);
+
+// The touching fields of `width` characters of a picture row, read back as
+// numbers.
+std::vector<double> Fields(const std::string& row, std::size_t width);
+
+// Whether `line` is "STOP in module NAME at address XXXX:XXXX", NAME being
+// `program` in capitals padded to eight characters and XXXX four hexadecimal
+// digits.
+bool IsStopLine(const std::string& line, const std::string& program);
+
+// The stop report that ends a run: two empty lines, then the stop line of
+// `program` as the last line.
+void ExpectStopReport(const std::vector<std::string>& lines, const std::string& program);
 
 }  // namespace irt::testing

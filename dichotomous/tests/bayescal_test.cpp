@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,42 +8,18 @@
 
 namespace {
 
-using irt::testing::Lines;
-using irt::testing::Run;
-
-std::vector<std::string> RunBayescal(const char* answers) {
-  auto t = Run(PROGRAM_BAYESCAL, answers);
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-bool StartsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The stop report that ends every run, with its two empty lines.
-void ExpectStopReport(const std::vector<std::string>& lines) {
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3], "");
-  EXPECT_EQ(lines[lines.size() - 2], "");
-  EXPECT_TRUE(std::regex_match(
-      lines.back(), std::regex("STOP in module BAYESCAL at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << lines.back();
-}
-
-// Where `block` stands in `lines`, as consecutive lines, or npos.
-std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
-  auto at = std::search(lines.begin(), lines.end(), block.begin(), block.end());
-  return at == lines.end() ? std::string::npos : static_cast<std::size_t>(at - lines.begin());
-}
+using irt::testing::ExpectStopReport;
+using irt::testing::Find;
+using irt::testing::RunLines;
+using irt::testing::StartsWith;
 
 const char* const kHeading = "   ITEM  DIFFICULTY        DISCRIMINATION";
 
 // The five rows of the final table.
 std::vector<std::string> FinalTable(const std::vector<std::string>& lines) {
   std::size_t at = Find(lines, {kHeading});
-  EXPECT_NE(at, std::string::npos);
-  if (at == std::string::npos || at + 6 > lines.size()) return {};
+  EXPECT_LT(at, lines.size());
+  if (at + 6 > lines.size()) return {};
   return {lines.begin() + at + 1, lines.begin() + at + 6};
 }
 
@@ -52,7 +27,7 @@ std::vector<std::string> FinalTable(const std::vector<std::string>& lines) {
 // their two banner lines each; the float echo and the settings line stay
 // in a redirected transcript, since clearing the screen writes nothing there.
 TEST(Bayescal, TenCyclesWithTracesOff) {
-  auto lines = RunBayescal("N\nN\nN\nN\nN\n10\n");
+  auto lines = RunLines(PROGRAM_BAYESCAL, "N\nN\nN\nN\nN\n10\n");
   std::vector<std::string> expected = {
       "TRACE ALL? Y/N ? N",
       "TRACE L,P? Y/N ? N",
@@ -78,13 +53,13 @@ TEST(Bayescal, TenCyclesWithTracesOff) {
   });
   ASSERT_EQ(lines.size(), expected.size() + 3);
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
-  ExpectStopReport(lines);
+  ExpectStopReport(lines, "BAYESCAL");
 }
 
 // The float option over ten cycles moves every item's prior mean to the
 // mean log discrimination, which lowers every discrimination.
 TEST(Bayescal, TenCyclesWithTheFloatOption) {
-  auto lines = RunBayescal("N\nN\nN\nN\nY\n10\n");
+  auto lines = RunLines(PROGRAM_BAYESCAL, "N\nN\nN\nN\nY\n10\n");
   EXPECT_EQ(FinalTable(lines), (std::vector<std::string>{
                                    "     1   -3.450626       .7986362 ",
                                    "     2   -1.339901       .7426668 ",
@@ -101,7 +76,7 @@ std::vector<int> StepsInCycle(const std::vector<std::string>& lines, int cycle) 
   std::string banner = " CYCLE=  " + std::to_string(cycle) + " ";
   std::size_t at = Find(lines, {banner});
   std::vector<int> steps(5, 0);
-  if (at == std::string::npos) return {};
+  if (at == lines.size()) return {};
   for (std::size_t i = at + 1; i < lines.size() && !StartsWith(lines[i], " CYCLE=") &&
                                lines[i] != kHeading;
        ++i) {
@@ -116,7 +91,7 @@ std::vector<int> StepsInCycle(const std::vector<std::string>& lines, int cycle) 
 // item 3, and moves the items to the values it is known to give; in the
 // tenth cycle every item converges in one step.
 TEST(Bayescal, StepCountsAndFirstCycle) {
-  auto one = RunBayescal("N\nN\nN\nY\nN\n1\n");
+  auto one = RunLines(PROGRAM_BAYESCAL, "N\nN\nN\nY\nN\n1\n");
   EXPECT_EQ(StepsInCycle(one, 1), (std::vector<int>{6, 6, 2, 6, 6}));
   const double difficulties[] = {-2.290, -.435, .390, -.778, -1.666};
   const double discriminations[] = {.944, .943, .971, .933, .917};
@@ -127,7 +102,7 @@ TEST(Bayescal, StepCountsAndFirstCycle) {
     EXPECT_NEAR(std::stod(rows[i].substr(24)), discriminations[i], .0005) << rows[i];
   }
 
-  auto ten = RunBayescal("N\nN\nN\nY\nN\n10\n");
+  auto ten = RunLines(PROGRAM_BAYESCAL, "N\nN\nN\nY\nN\n10\n");
   EXPECT_EQ(StepsInCycle(ten, 10), (std::vector<int>{1, 1, 1, 1, 1}));
   EXPECT_EQ(std::count(ten.begin(), ten.end(), "OUT OF BOUNDS ERROR"), 0);
 }
@@ -180,7 +155,7 @@ TEST(Bayescal, DialogueFloatOptionAndCycleLimit) {
        " -1  -1   -1  -1     2.5 ", 2, nullptr},
   };
   for (const Case& c : cases) {
-    auto lines = RunBayescal(c.answers);
+    auto lines = RunLines(PROGRAM_BAYESCAL, c.answers);
     std::size_t n = c.dialogue.size();
     ASSERT_GT(lines.size(), n + 2) << c.answers;
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(lines[i], c.dialogue[i]) << c.answers;
@@ -190,7 +165,7 @@ TEST(Bayescal, DialogueFloatOptionAndCycleLimit) {
                             [](const std::string& l) { return StartsWith(l, " CYCLE="); }),
               2 * c.cycles)
         << c.answers;
-    ExpectStopReport(lines);
+    ExpectStopReport(lines, "BAYESCAL");
     if (c.table == &start_values) {
       ASSERT_EQ(lines.size(), n + 2 + 6 + 3) << c.answers;
       EXPECT_EQ(lines[n + 2], kHeading);
@@ -211,11 +186,11 @@ TEST(Bayescal, DialogueFloatOptionAndCycleLimit) {
 // prior's terms, and the result lines, whose "ALPHA(I)= " shows the log
 // discrimination.
 TEST(Bayescal, FullyTracedCycle) {
-  auto lines = RunBayescal("Y\nN\n1\n");
+  auto lines = RunLines(PROGRAM_BAYESCAL, "Y\nN\n1\n");
   std::size_t start = Find(lines, {" CYCLE= 1 ", " CYCLE=  1 "});
   std::size_t mstep = Find(lines, {"M-STEP ITERATION=  1  ITEM=  1   Q-NODE=  1 "});
-  ASSERT_NE(start, std::string::npos);
-  ASSERT_NE(mstep, std::string::npos);
+  ASSERT_LT(start, lines.size());
+  ASSERT_LT(mstep, lines.size());
   const std::string continued = std::string(42, ' ') + "NK= ";
   std::size_t print_lines = 0;
   for (std::size_t i = start + 2; i < mstep; ++i) {
@@ -253,7 +228,7 @@ TEST(Bayescal, FullyTracedCycle) {
        "    P=  8.948681E-02   W=  8.147892E-02 ",
        "    R-N*P=  2.419641E-04    X-B= -2.319917 "},
   };
-  for (const auto& block : blocks) EXPECT_NE(Find(lines, block), std::string::npos) << block[0];
+  for (const auto& block : blocks) EXPECT_LT(Find(lines, block), lines.size()) << block[0];
 }
 
 }  // namespace

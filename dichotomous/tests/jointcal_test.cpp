@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -11,9 +10,10 @@
 
 namespace {
 
+using irt::testing::Find;
+using irt::testing::IsStopLine;
 using irt::testing::Lines;
-
-const std::regex kStopLine("STOP in module JOINTCAL at address [0-9A-F]{4}:[0-9A-F]{4}");
+using irt::testing::StartsWith;
 
 // The number that ends a line such as "B( 3 )=  .5762585 ".
 double LastNumber(const std::string& line) {
@@ -23,11 +23,7 @@ double LastNumber(const std::string& line) {
 
 bool Has(const std::vector<std::string>& lines, const std::string& start) {
   return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-}
-
-std::ptrdiff_t Find(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) - lines.begin();
+                     [&](const std::string& l) { return StartsWith(l, start); });
 }
 
 // With the traces off: the two cycle banners (the stop test holds in cycle
@@ -69,7 +65,7 @@ TEST(Jointcal, SilentRunConvergesInCycleTwo) {
   };
   ASSERT_EQ(lines.size(), expected.size() + 1) << t.output;
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
-  EXPECT_TRUE(std::regex_match(lines.back(), kStopLine)) << lines.back();
+  EXPECT_TRUE(IsStopLine(lines.back(), "JOINTCAL")) << lines.back();
   EXPECT_EQ(t.output.substr(t.output.size() - 2), "\r\n");
 }
 
@@ -79,9 +75,9 @@ TEST(Jointcal, CorrectedEstimatesMatchTheStatedValues) {
   auto lines = Lines(irt::testing::Run(PROGRAM_JOINTCAL, "N\nN\nN\n").output);
   const double b[] = {-.04, -.63, .58, -.15, -.09, .50, .24, -.17, .41, -.66};
   const double theta[] = {-1.81, -1.15, -.70, -.34, .00, .34, .71, 1.15, 1.81};
-  auto items = Find(lines, "ITEM DIFFICULTY CORRECTED FOR BIAS");
-  auto groups = Find(lines, "ABILITY CORRECTED FOR BIAS");
-  ASSERT_LT(groups + 9, static_cast<std::ptrdiff_t>(lines.size()));
+  auto items = Find(lines, {"ITEM DIFFICULTY CORRECTED FOR BIAS"});
+  auto groups = Find(lines, {"ABILITY CORRECTED FOR BIAS"});
+  ASSERT_LT(groups + 9, lines.size());
   for (int i = 0; i < 10; ++i) {
     const auto& line = lines[items + 1 + i];
     EXPECT_EQ(line.rfind("B( " + std::to_string(i + 1) + " )= ", 0), 0u) << line;
@@ -115,7 +111,7 @@ TEST_P(JointcalDialogue, SwitchesTheTraces) {
                            "TRACE ABILITY MLE? Y/N ? "};
   for (int q = 0; q < c.questions; ++q) EXPECT_EQ(lines[q].rfind(prompts[q], 0), 0u) << q;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.rfind("TRACE ", 0) == 0; }),
+                          [](const std::string& l) { return StartsWith(l, "TRACE "); }),
             c.questions);
   EXPECT_EQ(Has(lines, "N = "), c.all);
   EXPECT_EQ(Has(lines, " ITEM= "), c.all);
@@ -123,7 +119,7 @@ TEST_P(JointcalDialogue, SwitchesTheTraces) {
   EXPECT_EQ(Has(lines, "DELTAB= "), c.item);
   EXPECT_EQ(Has(lines, "SUMB= "), c.item);
   EXPECT_EQ(Has(lines, "DELTA= "), c.ability);
-  EXPECT_TRUE(std::regex_match(lines.back(), kStopLine));
+  EXPECT_TRUE(IsStopLine(lines.back(), "JOINTCAL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,10 +162,10 @@ TEST(Jointcal, AllTraceFollowsTheCycles) {
   std::vector<double> bbar;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const auto& l = lines[i];
-    if (l.rfind(" ITEM= ", 0) == 0 || l.rfind("RAW SCORE= ", 0) == 0) {
+    if (StartsWith(l, " ITEM= ") || StartsWith(l, "RAW SCORE= ")) {
       EXPECT_EQ(lines[i + 1].rfind("DEV= ", 0), 0u) << i;
     }
-    if (l.rfind("SUMB= ", 0) == 0) {
+    if (StartsWith(l, "SUMB= ")) {
       EXPECT_NE(l.find(" NITEM=  10 "), std::string::npos) << l;
       bbar.push_back(std::strtod(l.c_str() + l.find("BBAR= ") + 6, nullptr));
     }
@@ -178,16 +174,18 @@ TEST(Jointcal, AllTraceFollowsTheCycles) {
   EXPECT_NEAR(bbar[0], -.0009, .00005);
   EXPECT_NEAR(bbar[1], -.00004, .000005);
 
-  auto banner2 = Find(lines, "JMLE CYCLE=  2 ");
-  auto items = Find(lines, "ITEM DIFFICULTY CORRECTED FOR BIAS");
-  auto groups = Find(lines, "ABILITY CORRECTED FOR BIAS");
-  auto last_ability = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
-                        return l.rfind("RAW SCORE= ", 0) == 0;
-                      }).base() - lines.begin();
+  auto banner2 = Find(lines, {"JMLE CYCLE=  2 "});
+  auto items = Find(lines, {"ITEM DIFFICULTY CORRECTED FOR BIAS"});
+  auto groups = Find(lines, {"ABILITY CORRECTED FOR BIAS"});
+  auto last_ability = static_cast<std::size_t>(
+      std::find_if(lines.rbegin(), lines.rend(),
+                   [](const std::string& l) { return StartsWith(l, "RAW SCORE= "); })
+          .base() -
+      lines.begin());
   EXPECT_LT(banner2, items);
   EXPECT_LT(items + 10, last_ability);
   EXPECT_LT(last_ability, groups);
-  EXPECT_EQ(Find(lines, "MAX CYCLES REACHED"), static_cast<std::ptrdiff_t>(lines.size()));
+  EXPECT_EQ(Find(lines, {"MAX CYCLES REACHED"}), lines.size());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,46 +13,16 @@
 
 namespace {
 
-using irt::testing::Lines;
-using irt::testing::Run;
-
-std::vector<std::string> RunMargcal(const char* answers) {
-  auto t = Run(PROGRAM_MARGCAL, answers);
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-bool StartsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The stop report that ends every run, with its two empty lines.
-void ExpectStopReport(const std::vector<std::string>& lines) {
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3], "");
-  EXPECT_EQ(lines[lines.size() - 2], "");
-  EXPECT_TRUE(std::regex_match(
-      lines.back(), std::regex("STOP in module MARGCAL  at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << lines.back();
-}
-
-// Where `block` stands in `lines`, as consecutive lines, or npos.
-std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
-  auto at = std::search(lines.begin(), lines.end(), block.begin(), block.end());
-  return at == lines.end() ? std::string::npos : static_cast<std::size_t>(at - lines.begin());
-}
-
-// The number printed after `label` on a line.
-double ValueAfter(const std::string& line, const std::string& label) {
-  auto at = line.find(label);
-  EXPECT_NE(at, std::string::npos) << line;
-  return at == std::string::npos ? NAN : std::stod(line.substr(at + label.size()));
-}
+using irt::testing::ExpectStopReport;
+using irt::testing::Find;
+using irt::testing::RunLines;
+using irt::testing::StartsWith;
+using irt::testing::ValueAfter;
 
 // With every trace off, ten cycles print only their banners; the table of
 // the tenth cycle follows the last banner directly.
 TEST(Margcal, TenCyclesWithTracesOff) {
-  auto lines = RunMargcal("N\nN\nN\nN\n10\n");
+  auto lines = RunLines(PROGRAM_MARGCAL, "N\nN\nN\nN\n10\n");
   std::vector<std::string> expected = {
       "TRACE ALL? Y/N ? N",
       "TRACE L,P? Y/N ? N",
@@ -77,17 +46,17 @@ TEST(Margcal, TenCyclesWithTracesOff) {
   });
   ASSERT_EQ(lines.size(), expected.size() + 3);
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
-  ExpectStopReport(lines);
+  ExpectStopReport(lines, "MARGCAL");
 }
 
 // One cycle moves every item from its start values (0, 1) to the values
 // the first cycle is known to give.
 TEST(Margcal, OneCycle) {
-  auto lines = RunMargcal("N\nN\nN\nN\n1\n");
+  auto lines = RunLines(PROGRAM_MARGCAL, "N\nN\nN\nN\n1\n");
   const double intercepts[] = {2.166, .410, -.379, .726, 1.532};
   const double slopes[] = {.944, .941, .970, .932, .920};
   std::size_t table = Find(lines, {"  ITEM   INTERCEPT         SLOPE          DIFFICULTY"});
-  ASSERT_NE(table, std::string::npos);
+  ASSERT_LT(table, lines.size());
   for (int i = 0; i < 5; ++i) {
     const std::string& row = lines[table + 1 + i];
     double intercept = std::stod(row.substr(9, 15));
@@ -124,7 +93,7 @@ TEST(Margcal, DialogueSettingsAndCycleLimit) {
        " -1  -1   -1    -1     2.5 ", 2},
   };
   for (const Case& c : cases) {
-    auto lines = RunMargcal(c.answers);
+    auto lines = RunLines(PROGRAM_MARGCAL, c.answers);
     std::size_t n = c.questions.size();
     ASSERT_GT(lines.size(), n + 2) << c.answers;
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(lines[i], c.questions[i]) << c.answers;
@@ -134,7 +103,7 @@ TEST(Margcal, DialogueSettingsAndCycleLimit) {
                             [](const std::string& l) { return StartsWith(l, "CYCLE= "); }),
               2 * c.cycles)
         << c.answers;
-    ExpectStopReport(lines);
+    ExpectStopReport(lines, "MARGCAL");
     if (c.cycles == 0) {
       ASSERT_EQ(lines.size(), n + 2 + 6 + 3) << c.answers;
       EXPECT_EQ(lines[n + 2], "  ITEM   INTERCEPT         SLOPE          DIFFICULTY");
@@ -160,9 +129,9 @@ std::string EstepKind(const std::string& line) {
 // lines and the pattern's probability; then per item its "ITEM " line and
 // per node 32 groups of "442", "444", "446" and the node's count line.
 TEST(Margcal, FullyTracedExpectationStep) {
-  auto lines = RunMargcal("Y\n1\n");
+  auto lines = RunLines(PROGRAM_MARGCAL, "Y\n1\n");
   std::size_t start = Find(lines, {"", "CYCLE=  1 ", "CYCLE=  1 "});
-  ASSERT_NE(start, std::string::npos);
+  ASSERT_LT(start, lines.size());
   std::vector<std::string> kinds;
   for (std::size_t i = start + 3; i < lines.size() && !StartsWith(lines[i], "X("); ++i) {
     kinds.push_back(EstepKind(lines[i]));
@@ -208,7 +177,7 @@ TEST(Margcal, FullyTracedExpectationStep) {
        "446  0                   4.002698E-03 "},
       {"449    X( 1 )= -4       R=  6.591988E-04  N=  4.662527E-03 "},
   };
-  for (const auto& block : blocks) EXPECT_NE(Find(lines, block), std::string::npos) << block[0];
+  for (const auto& block : blocks) EXPECT_LT(Find(lines, block), lines.size()) << block[0];
 }
 
 // Counts by kind of the E-step lines of the first cycle.
@@ -234,13 +203,13 @@ TEST(Margcal, SwitchesGateTheExpectationStepTrace) {
       {"N\nN\nY\nN\n1\n", {{"         ITEM ", 5}, {"449 ", 50}}},
       {"N\nN\nN\nY\n1\n", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(EstepCounts(RunMargcal(c.answers)), c.counts) << c.answers;
+  for (const Case& c : cases) EXPECT_EQ(EstepCounts(RunLines(PROGRAM_MARGCAL, c.answers)), c.counts) << c.answers;
 }
 
 // The expected counts of one E-step: N(I,K) is the same for every item and
 // sums to the 1000 examinees over the nodes; R(I,K) never exceeds it.
 TEST(Margcal, ExpectedCountsAreConsistent) {
-  auto lines = RunMargcal("N\nN\nY\nN\n1\n");
+  auto lines = RunLines(PROGRAM_MARGCAL, "N\nN\nY\nN\n1\n");
   std::vector<std::string> count_lines;
   for (const auto& line : lines) {
     if (StartsWith(line, "449 ")) count_lines.push_back(line);
@@ -263,7 +232,7 @@ TEST(Margcal, ExpectedCountsAreConsistent) {
 // step's "DENOMINATOR= " line stands at the start of the line; the result
 // lines carry the item number and no empty line follows them.
 TEST(Margcal, MstepTrace) {
-  auto lines = RunMargcal("Y\n1\n");
+  auto lines = RunLines(PROGRAM_MARGCAL, "Y\n1\n");
   const std::vector<std::vector<std::string>> blocks = {
       {"X( 1 )= -4      PI=  .1413823 ",
        "                             P HAT=  1.798621E-02 ",
@@ -285,7 +254,7 @@ TEST(Margcal, MstepTrace) {
        "        SLOPE=  .4899753       CHANGE= -.5100247 ",
        "X( 1 )= -4      PI=  .1413823 "},
   };
-  for (const auto& block : blocks) EXPECT_NE(Find(lines, block), std::string::npos) << block[0];
+  for (const auto& block : blocks) EXPECT_LT(Find(lines, block), lines.size()) << block[0];
 }
 
 // A pattern whose likelihoods have all become 0 leaves nothing to divide

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,16 +10,8 @@
 
 namespace {
 
+using irt::testing::Fields;
 using irt::testing::Lines;
-
-// The ten-character fields of a picture row, read back as numbers.
-std::vector<double> Fields(const std::string& row) {
-  std::vector<double> values;
-  for (std::size_t at = 0; at + 10 <= row.size(); at += 10) {
-    values.push_back(std::strtod(row.substr(at, 10).c_str(), nullptr));
-  }
-  return values;
-}
 
 // The whole layout: an empty line, the heading, one row per cycle, then three
 // blocks of an empty line, a heading and a row, and nothing after the last
@@ -81,7 +72,7 @@ TEST_P(PopcalValue, MatchesTheStatedValue) {
   static const auto lines = Lines(irt::testing::Run(PROGRAM_POPCAL, nullptr).output);
   const Stated& s = GetParam();
   ASSERT_LT(static_cast<std::size_t>(s.line), lines.size());
-  auto fields = Fields(lines[s.line]);
+  auto fields = Fields(lines[s.line], 10);  // "####.#####" fields
   ASSERT_LT(static_cast<std::size_t>(s.field), fields.size());
   EXPECT_NEAR(fields[s.field], s.value, s.tolerance) << lines[s.line];
 }

@@ -11,21 +11,14 @@
 
 namespace {
 
-using irt::testing::Lines;
-using irt::testing::Run;
+using irt::testing::Fields;
+using irt::testing::RunLines;
+using irt::testing::StartsWith;
 using Text = std::vector<std::string>;
-
-Text RunLines(const char* program, const char* answers) {
-  auto t = Run(program, answers);
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-bool Starts(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 std::size_t Count(const Text& lines, const std::string& prefix) {
   return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return Starts(l, prefix); });
+                       [&](const std::string& l) { return StartsWith(l, prefix); });
 }
 
 // The lines of cycle n after its banner, up to the empty line that opens the
@@ -34,14 +27,9 @@ Text CycleLines(const Text& lines, int n) {
   auto begin = std::find(lines.begin(), lines.end(), "CYCLE=  " + std::to_string(n) + " ");
   if (begin == lines.end()) return {};
   ++begin;
-  auto end = std::find_if(begin, lines.end(), [](const std::string& l) { return Starts(l, "CYCLE= "); });
+  auto end = std::find_if(begin, lines.end(), [](const std::string& l) { return StartsWith(l, "CYCLE= "); });
   if (end != lines.end()) --end;
   return Text(begin, end);
-}
-
-// The field of `width` characters at position `field` of a picture row.
-double Field(const std::string& row, int field, int width) {
-  return std::stod(row.substr(static_cast<std::size_t>(field * width), width));
 }
 
 TEST(ScoreGroupEm, StartsFromTheLogOddsOfEachItem) {
@@ -246,10 +234,10 @@ TEST(JointNewtonLoop, TracesEveryIteration) {
       EXPECT_EQ(cycle[at + 13], "           I      DDC(I)");
       ASSERT_EQ(cycle[at + 20], "INVERSE HESSIAN");
       // The inverse of a symmetric matrix is symmetric.
+      std::vector<std::vector<double>> inverse;
+      for (int i = 0; i < 6; ++i) inverse.push_back(Fields(cycle[at + 21 + i], 10));
       for (int i = 0; i < 6; ++i) {
-        for (int m = 0; m < i; ++m) {
-          EXPECT_NEAR(Field(cycle[at + 21 + i], m, 10), Field(cycle[at + 21 + m], i, 10), 2e-5);
-        }
+        for (int m = 0; m < i; ++m) EXPECT_NEAR(inverse[i].at(m), inverse[m].at(i), 2e-5);
       }
       EXPECT_EQ(cycle[at + 28], "         I      B(I)");
       EXPECT_EQ(cycle[at + 38], "        IT    DIFFIT");

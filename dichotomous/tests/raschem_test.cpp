@@ -9,24 +9,13 @@
 
 namespace {
 
+using irt::testing::Fields;
+using irt::testing::RunLines;
 using Text = std::vector<std::string>;
 
 const char* const kDifficultyHeading =
     "   ITERATION           I        B(I)       DB(I)      DDB(I)";
 const char* const kSlopeHeading = "   ITERATION           A          DA         DDA";
-
-Text Traced(const char* answers) {
-  auto t = irt::testing::Run(PROGRAM_RASCHEM, answers);
-  EXPECT_EQ(t.status, 0);
-  return irt::testing::Lines(t.output);
-}
-
-// The fields of a "######.#####" row.
-std::vector<double> Fields(const std::string& row) {
-  std::vector<double> v;
-  for (std::size_t at = 0; at + 12 <= row.size(); at += 12) v.push_back(std::stod(row.substr(at, 12)));
-  return v;
-}
 
 // One traced M-step: the rows of the difficulty steps and of the slope steps,
 // and the estimates of the list that follows them (B(1..5), then A).
@@ -35,15 +24,16 @@ struct Step {
   std::vector<double> estimates;
 };
 
-// The traced M-step of every cycle, from the headings that open it.
+// The traced M-step of every cycle, from the headings that open it; its rows
+// are made of "######.#####" fields.
 std::vector<Step> Steps(const Text& lines) {
   std::vector<Step> steps;
   for (std::size_t at = 0; at < lines.size(); ++at) {
     if (lines[at] != kDifficultyHeading) continue;
     Step s;
-    for (++at; lines.at(at) != ""; ++at) s.difficulty_rows.push_back(Fields(lines[at]));
+    for (++at; lines.at(at) != ""; ++at) s.difficulty_rows.push_back(Fields(lines[at], 12));
     EXPECT_EQ(lines.at(++at), kSlopeHeading);
-    for (++at; lines.at(at) != ""; ++at) s.slope_rows.push_back(Fields(lines[at]));
+    for (++at; lines.at(at) != ""; ++at) s.slope_rows.push_back(Fields(lines[at], 12));
     EXPECT_EQ(lines.at(++at), "         I      B(I)");
     for (int i = 1; i <= 5; ++i) s.estimates.push_back(std::stod(lines.at(at + i).substr(10)));
     EXPECT_EQ(lines.at(at + 7), "         A");
@@ -76,7 +66,7 @@ void ExpectNewtonRows(const std::vector<std::vector<double>>& rows, int value_fi
 }
 
 TEST(OneParameterNewton, TracesEveryStepOfEveryLoop) {
-  auto lines = Traced("Y\n100\n");
+  auto lines = RunLines(PROGRAM_RASCHEM, "Y\n100\n");
   auto steps = Steps(lines);
   ASSERT_EQ(steps.size(), 46u);  // one pair of headings per cycle
   EXPECT_EQ(std::count(lines.begin(), lines.end(), kSlopeHeading), 46);
@@ -108,7 +98,7 @@ TEST(OneParameterNewton, TracesEveryStepOfEveryLoop) {
 }
 
 TEST(OneParameterNewton, FirstCycleTrace) {
-  auto lines = Traced("y\n1\n");
+  auto lines = RunLines(PROGRAM_RASCHEM, "y\n1\n");
   const Text expected{
       "CYCLE=  1 ",
       "",

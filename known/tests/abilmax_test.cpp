@@ -9,29 +9,10 @@
 namespace {
 
 using irt::testing::Crlf;
+using irt::testing::ExpectStopReport;
+using irt::testing::Find;
 using irt::testing::Lines;
-
-std::vector<std::string> RunAbilmax(const std::string& answers) {
-  auto t = irt::testing::Run(PROGRAM_ABILMAX, answers.c_str());
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-// The index of the first line that is `text`, or the number of lines.
-std::size_t Find(const std::vector<std::string>& lines, const std::string& text) {
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i] != text) ++i;
-  return i;
-}
-
-// The stop report after the result line; the place of the STOP is the
-// program's own.
-void ExpectStopReportAt(const std::vector<std::string>& lines, std::size_t at) {
-  ASSERT_EQ(lines.size(), at + 3);
-  EXPECT_EQ(lines[at], "");
-  EXPECT_EQ(lines[at + 1], "");
-  EXPECT_EQ(lines[at + 2].rfind("STOP in module ABILMAX  at address ", 0), 0u) << lines[at + 2];
-}
+using irt::testing::RunLines;
 
 // Each model from the built-in answers: the iteration in which the loop ends,
 // the estimate (to the four decimals stated for it) and whether the cap ended
@@ -52,13 +33,13 @@ TEST(Abilmax, EachModelReachesItsEstimate) {
   };
   for (const Case& c : cases) {
     std::string answers = std::string("N\nN\n") + c.cap + "\n" + c.model + "\n";
-    auto lines = RunAbilmax(answers);
+    auto lines = RunLines(PROGRAM_ABILMAX, answers);
     std::string last = "ITERATION=  " + std::to_string(c.last_iteration) + " ";
     std::string next = "ITERATION=  " + std::to_string(c.last_iteration + 1) + " ";
-    std::size_t at = Find(lines, last);
+    std::size_t at = Find(lines, {last});
     ASSERT_LT(at, lines.size()) << answers;
     EXPECT_EQ(lines[at + 1], last) << answers;  // the banner is printed twice
-    EXPECT_EQ(Find(lines, next), lines.size()) << answers;
+    EXPECT_EQ(Find(lines, {next}), lines.size()) << answers;
     std::size_t result = at + 2;
     if (c.capped) {
       EXPECT_EQ(lines[result++], " REACHED MAX ITERATIONS") << answers;
@@ -67,7 +48,9 @@ TEST(Abilmax, EachModelReachesItsEstimate) {
     const std::string label = "ESTIMATED ABILITY= ";
     ASSERT_EQ(lines[result].rfind(label, 0), 0u) << lines[result];
     EXPECT_NEAR(std::stod(lines[result].substr(label.size())), c.estimate, 5e-5) << answers;
-    ExpectStopReportAt(lines, result + 1);
+    // the stop report after the result line
+    ASSERT_EQ(lines.size(), result + 1 + 3) << answers;
+    ExpectStopReport(lines, "ABILMAX");
   }
 }
 
@@ -110,12 +93,13 @@ TEST(Abilmax, CapEndsTheThreeParameterRun) {
 
 // A cap of 0 runs no iteration and reports the start value.
 TEST(Abilmax, CapOfZeroReportsTheStartValue) {
-  auto lines = RunAbilmax("N\nN\n0\n2\n");
+  auto lines = RunLines(PROGRAM_ABILMAX, "N\nN\n0\n2\n");
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[5], " -1  -1       0             2 ");
   EXPECT_EQ(lines[6], " REACHED MAX ITERATIONS");
   EXPECT_EQ(lines[7], "ESTIMATED ABILITY=  0 ");
-  ExpectStopReportAt(lines, 8);
+  ASSERT_EQ(lines.size(), 8u + 3);
+  ExpectStopReport(lines, "ABILMAX");
 }
 
 // Only an exact "Y" is yes; a yes to the first question switches both traces
@@ -134,7 +118,7 @@ TEST(Abilmax, OnlyExactYesSwitchesTracesOn) {
       {"YES\nN\n20\n2\n", " -1  -1       20            2 ", 0, 0},
   };
   for (const Case& c : cases) {
-    auto lines = RunAbilmax(c.answers);
+    auto lines = RunLines(PROGRAM_ABILMAX, c.answers);
     bool skipped = c.answers[0] == 'Y' && c.answers[1] == '\n';
     std::size_t settings = skipped ? 3 : 4;
     ASSERT_GT(lines.size(), settings + 1) << c.answers;
@@ -156,7 +140,7 @@ TEST(Abilmax, OnlyExactYesSwitchesTracesOn) {
 // -.49 + .5 in single precision, takes the exponential form and pushes
 // TAB(35) onto a new line.
 TEST(Abilmax, OneParameterFullTrace) {
-  auto lines = RunAbilmax("Y\n20\n1\n");
+  auto lines = RunLines(PROGRAM_ABILMAX, "Y\n20\n1\n");
   ASSERT_EQ(lines.size(), 205u);
   EXPECT_EQ(lines[8], "         ITEM=  1 ");
   EXPECT_EQ(lines[9], "    INTERCEPT=  .489         SLOPE=  1           THETA= 0 ");
@@ -178,7 +162,7 @@ TEST(Abilmax, OneParameterFullTrace) {
 
 // Three-parameter model: the block of one item has its own six lines.
 TEST(Abilmax, ThreeParameterItemBlock) {
-  auto lines = RunAbilmax("Y\n1\n3\n");
+  auto lines = RunLines(PROGRAM_ABILMAX, "Y\n1\n3\n");
   ASSERT_GE(lines.size(), 80u);
   const std::vector<std::string> item1 = {
       "         ITEM=  1 ",
@@ -198,7 +182,7 @@ TEST(Abilmax, ThreeParameterItemBlock) {
 // Every model number but 1 and 3 runs the two-parameter model: the full
 // traces differ only in the answer and the settings line.
 TEST(Abilmax, OtherModelNumbersRunTheTwoParameterModel) {
-  auto two = RunAbilmax("Y\n20\n2\n");
+  auto two = RunLines(PROGRAM_ABILMAX, "Y\n20\n2\n");
   ASSERT_EQ(two.size(), 140u);
   struct Case {
     const char* model;
@@ -206,7 +190,7 @@ TEST(Abilmax, OtherModelNumbersRunTheTwoParameterModel) {
   };
   const Case cases[] = {{"0", " 0 "}, {"4", " 4 "}, {"2.5", " 2.5 "}, {"-3", "-3 "}};
   for (const Case& c : cases) {
-    auto other = RunAbilmax(std::string("Y\n20\n") + c.model + "\n");
+    auto other = RunLines(PROGRAM_ABILMAX, std::string("Y\n20\n") + c.model + "\n");
     ASSERT_EQ(other.size(), two.size()) << c.model;
     EXPECT_EQ(other[2], std::string("ENTER NUMBER OF PARAMETERS IN ICC MODEL ? ") + c.model);
     EXPECT_EQ(other[4].substr(0, 27), two[4].substr(0, 27)) << c.model;

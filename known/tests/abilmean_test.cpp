@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -9,27 +8,15 @@
 
 namespace {
 
-using irt::testing::Lines;
-using irt::testing::Run;
-
-std::vector<std::string> RunAbilmean(const char* answers) {
-  auto t = Run(PROGRAM_ABILMEAN, answers);
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-// The number printed after `label` on a line.
-double ValueAfter(const std::string& line, const std::string& label) {
-  auto at = line.find(label);
-  EXPECT_NE(at, std::string::npos) << line;
-  return at == std::string::npos ? NAN : std::stod(line.substr(at + label.size()));
-}
+using irt::testing::ExpectStopReport;
+using irt::testing::RunLines;
+using irt::testing::ValueAfter;
 
 // With both traces off: the settings line, the screen clear (a redirected
 // run keeps the settings on the page), an empty line, the estimate, and the
 // stop report with its two empty lines.
 TEST(Abilmean, TracesOffPrintsTheEstimateAndStops) {
-  auto lines = RunAbilmean("N\nN\n");
+  auto lines = RunLines(PROGRAM_ABILMEAN, "N\nN\n");
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "TRACE ALL? Y/N ? N");
   EXPECT_EQ(lines[1], "TRACE L AND SUMS? Y/N ? N");
@@ -37,11 +24,7 @@ TEST(Abilmean, TracesOffPrintsTheEstimateAndStops) {
   EXPECT_EQ(lines[3], "      -1      -1 ");
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[5], "ESTIMATED THETA= -.3832978 ");
-  EXPECT_EQ(lines[6], "");
-  EXPECT_EQ(lines[7], "");
-  EXPECT_TRUE(std::regex_match(
-      lines[8], std::regex("STOP in module ABILMEAN at address [0-9A-F]{4}:[0-9A-F]{4}")))
-      << lines[8];
+  ExpectStopReport(lines, "ABILMEAN");  // lines 6 to 8
 }
 
 // "Y" and "y" both count as yes for either question; a yes to the first
@@ -61,7 +44,7 @@ TEST(Abilmean, YesAnswersSetTheSwitches) {
       {"\nyes\n", "TRACE L AND SUMS? Y/N ? yes", "      -1      -1 ", 9},
   };
   for (const Case& c : cases) {
-    auto lines = RunAbilmean(c.answers);
+    auto lines = RunLines(PROGRAM_ABILMEAN, c.answers);
     ASSERT_EQ(lines.size(), c.lines) << c.answers;
     std::size_t settings = 2;
     if (c.second_question == nullptr) {
@@ -84,7 +67,7 @@ void ExpectRoundsTo(double value, const std::string& text) {
 
 // The likelihood at each grid point, the running sums and the estimate.
 TEST(Abilmean, LikelihoodsSumsAndEstimate) {
-  auto lines = RunAbilmean("N\nY\n");
+  auto lines = RunLines(PROGRAM_ABILMEAN, "N\nY\n");
   ASSERT_EQ(lines.size(), 29u);
   const char* likelihoods[] = {".003004", ".01113",  ".02649",  ".03837",   ".03404",
                                ".01969",  ".008253", ".002806", ".0008457", ".0002392"};
@@ -108,7 +91,7 @@ TEST(Abilmean, LikelihoodsSumsAndEstimate) {
 // The full trace: five item lines per point, then its likelihood line; three
 // lines per point in the sums, then its sum line.
 TEST(Abilmean, FullTraceLines) {
-  auto lines = RunAbilmean("Y\n");
+  auto lines = RunLines(PROGRAM_ABILMEAN, "Y\n");
   ASSERT_EQ(lines.size(), 108u);
   // point 1: the first item answered right, the second wrong (P= shows Q);
   // a value below .1 takes the exponential form

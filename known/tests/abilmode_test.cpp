@@ -8,30 +8,16 @@
 namespace {
 
 using irt::testing::Crlf;
-using irt::testing::Lines;
-
-std::vector<std::string> RunAbilmode(const std::string& answers) {
-  auto t = irt::testing::Run(PROGRAM_ABILMODE, answers.c_str());
-  EXPECT_EQ(t.status, 0) << answers;
-  return Lines(t.output);
-}
-
-// The number that follows `label` on a line.
-double ValueAfter(const std::string& line, const std::string& label) {
-  auto at = line.find(label);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no " << label << " in " << line;
-    return 0;
-  }
-  return std::stod(line.substr(at + label.size()));
-}
+using irt::testing::IsStopLine;
+using irt::testing::RunLines;
+using irt::testing::ValueAfter;
 
 // With the BME trace alone each iteration shows its banners and its two
 // change lines; the printed change has the sign opposite to the move.
 TEST(Abilmode, TwoIterationsToTheMode) {
-  auto lines = RunAbilmode("N\nY\n20\n");
+  auto lines = RunLines(PROGRAM_ABILMODE, "N\nY\n20\n");
   ASSERT_EQ(lines.size(), 19u);
-  EXPECT_EQ(lines[18].rfind("STOP in module ABILMODE at address ", 0), 0u) << lines[18];
+  EXPECT_TRUE(IsStopLine(lines[18], "ABILMODE")) << lines[18];
   lines.pop_back();
   EXPECT_EQ(Crlf(lines), Crlf({
                              "TRACE ALL? Y/N ? N",
@@ -62,7 +48,7 @@ TEST(Abilmode, TwoIterationsToTheMode) {
 // The full trace: an item block per item, then the sums after the prior's
 // terms are added.
 TEST(Abilmode, FullTraceAddsThePriorTerms) {
-  auto lines = RunAbilmode("Y\n20\n");
+  auto lines = RunLines(PROGRAM_ABILMODE, "Y\n20\n");
   ASSERT_EQ(lines.size(), 84u);
   EXPECT_EQ(lines[1], "ENTER MAXIMUM NUMBER OF ITERATIONS TO DO ? 20");
   EXPECT_EQ(lines[3], "  0   0       20 ");
@@ -107,7 +93,7 @@ TEST(Abilmode, CapOnTheIterations) {
         "ESTIMATED ABILITY= -.4104555 "}},
   };
   for (const Case& c : cases) {
-    auto lines = RunAbilmode(std::string("N\nN\n") + c.cap + "\n");
+    auto lines = RunLines(PROGRAM_ABILMODE, std::string("N\nN\n") + c.cap + "\n");
     ASSERT_EQ(lines.size(), 5 + c.after_settings.size() + 3) << c.cap;
     EXPECT_EQ(lines[4], c.settings) << c.cap;
     std::vector<std::string> got(lines.begin() + 5, lines.end() - 3);
@@ -130,7 +116,7 @@ TEST(Abilmode, OnlyExactYesSwitchesTracesOn) {
       {"y\ny\n2\n", "TRACE BME? Y/N ? y", 4, " -1  -1       2 ", 15},
   };
   for (const Case& c : cases) {
-    auto lines = RunAbilmode(c.answers);
+    auto lines = RunLines(PROGRAM_ABILMODE, c.answers);
     ASSERT_EQ(lines.size(), c.lines) << c.answers;
     EXPECT_EQ(lines[1], c.second_line) << c.answers;
     EXPECT_EQ(lines[c.settings_at], c.settings) << c.answers;

@@ -100,9 +100,11 @@ ParameterDerivatives SlopeDerivatives(const MStepInput& m) {
   for (int k = 1; k <= m.grid.points; ++k) {
     for (int i = 1; i <= kItems; ++i) {
       Single p = CommonSlopeProbability(s.a, s.b(i), m.grid.x(k));
-      Single dev = m.grid.x(k) - s.b(i);
-      d.first = dev * ((1 - p) * c.cr(k, i) - c.wr(k, i) * p) + d.first;
-      d.second = d.second - dev * dev * p * (1 - p) * (c.wr(k, i) + c.cr(k, i));
+      // D, the distance of the point from the difficulty, is a part of both
+      // expressions and is not stored.
+      Ext distance = m.grid.x(k) - s.b(i);
+      d.first = distance * ((1 - p) * c.cr(k, i) - c.wr(k, i) * p) + d.first;
+      d.second = d.second - distance * distance * p * (1 - p) * (c.wr(k, i) + c.cr(k, i));
     }
   }
   return d;

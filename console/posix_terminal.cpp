@@ -1,6 +1,6 @@
 // The console on a POSIX terminal, or on whatever standard input and output
-// are redirected to. The terminal's mode is changed only while one key is
-// awaited, and restored on every way out of that wait.
+// are redirected to. The terminal's modes are changed only while a line or a
+// key is read, and restored on every way out of the read.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "console/terminal.h"
@@ -27,6 +28,47 @@ void RestoreAndDie(int signal) {
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
+
+// A change of the input terminal's local modes for as long as it lives. A
+// signal that ends the program meanwhile restores the modes first.
+class ModeChange {
+ public:
+  ModeChange(tcflag_t cleared, bool restore_on_break) {
+    if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
+    struct sigaction restore{};
+    restore.sa_handler = RestoreAndDie;
+    sigemptyset(&restore.sa_mask);
+    for (int i = 0; i < kSignals; ++i) {
+      if (kSignal[i] == SIGINT && !restore_on_break) continue;
+      sigaction(kSignal[i], &restore, &before_[i]);
+      installed_[i] = true;
+    }
+    struct termios changed = g_saved_mode;
+    changed.c_lflag &= ~cleared;
+    if (cleared & ICANON) {  // one byte at a time, however long it takes
+      changed.c_cc[VMIN] = 1;
+      changed.c_cc[VTIME] = 0;
+    }
+    g_mode_changed = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &changed);
+  }
+  ~ModeChange() {
+    if (!g_mode_changed) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+    g_mode_changed = 0;
+    for (int i = 0; i < kSignals; ++i) {
+      if (installed_[i]) sigaction(kSignal[i], &before_[i], nullptr);
+    }
+  }
+  ModeChange(const ModeChange&) = delete;
+  ModeChange& operator=(const ModeChange&) = delete;
+
+ private:
+  static constexpr int kSignals = 4;
+  static constexpr int kSignal[kSignals] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+  struct sigaction before_[kSignals] {};
+  bool installed_[kSignals] = {};
+};
 
 class StandardTerminal : public Terminal {
  public:
@@ -54,6 +96,9 @@ class StandardTerminal : public Terminal {
     on_break.sa_flags = 0;  // no restart: the read returns at the break
     g_break = 0;
     sigaction(SIGINT, &on_break, &before);
+    // The terminal does not echo the break key as ^C: the program reports it.
+    std::optional<ModeChange> no_control_echo;
+    if (in_tty_) no_control_echo.emplace(ECHOCTL, false);
     Read result = Read::Line;
     bool any = false;
     for (;;) {
@@ -90,28 +135,13 @@ class StandardTerminal : public Terminal {
   void WaitForKey() override {
     Flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    if (!in_tty_ || tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
-    struct termios raw = g_saved_mode;
-    raw.c_lflag &= ~(ICANON | ECHO | ISIG);  // the break key is a key here too
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    struct sigaction restore{}, old_term{}, old_hup{}, old_quit{};
-    restore.sa_handler = RestoreAndDie;
-    sigemptyset(&restore.sa_mask);
-    sigaction(SIGTERM, &restore, &old_term);
-    sigaction(SIGHUP, &restore, &old_hup);
-    sigaction(SIGQUIT, &restore, &old_quit);
-    g_mode_changed = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (!in_tty_) return;
+    // The break key is a key here too.
+    ModeChange raw(ICANON | ECHO | ISIG, true);
     tcflush(STDIN_FILENO, TCIFLUSH);
     char c;
     while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    g_mode_changed = 0;
-    sigaction(SIGTERM, &old_term, nullptr);
-    sigaction(SIGHUP, &old_hup, nullptr);
-    sigaction(SIGQUIT, &old_quit, nullptr);
   }
 
  private:

@@ -56,17 +56,8 @@ void Margcal(Console& con) {
   // The node lines of the M-step trace, from inside each scoring step.
   InterceptSlopeObserver mstep_trace;
   if (all == 0) {
-    mstep_trace.point = [&](const ScoringPoint& p) {
-      con.print("X(", Single(p.i), ")= ", p.x, tab(17), "PI= ", p.pi, tab(30), "P HAT= ", p.phat);
-      con.print(tab(17), "W= ", p.w, tab(40), "V= ", p.v);
-    };
-    mstep_trace.added = [&](const ScoringPoint&, const ScoringSums& s) {
-      con.print(tab(5), "P1=", s.p1, tab(25), "P2= ", s.p2, tab(40), "P3= ", s.p3);
-      con.print(tab(5), "P4=", s.p4, tab(25), "P5=", s.p5, tab(40), "P6=", s.p6);
-      con.print(tab(5), "SNW= ", s.sfw, tab(25), "SNWV= ", s.sfwv, tab(45), "SNWX= ", s.sfwx);
-      con.print(tab(5), "SNWXV= ", s.sfwxv, tab(25), "SNWX2= ", s.sfwx2, tab(45), "SNWV2= ",
-                s.sfwv2);
-    };
+    mstep_trace = ScoringTrace(con, {"P HAT= ", "P1=", "P2= ", "P3= ", "P4=", "P5=", "P6=", "SNW= ",
+                                     "SNWV= ", "SNWX= ", "SNWXV= ", "SNWX2= ", "SNWV2= "});
   }
 
   // The M-step of one item: at most six scoring steps on its intercept and

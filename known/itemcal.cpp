@@ -39,16 +39,8 @@ void Itemcal(Console& con) {
   // The group lines of the trace, from inside the step.
   InterceptSlopeObserver trace;
   if (all == 0) {
-    trace.point = [&](const ScoringPoint& p) {
-      con.print("X(", Single(p.i), ")= ", p.x, tab(17), "PI= ", p.pi, tab(30), "P HAT = ", p.phat);
-      con.print(tab(17), "W= ", p.w, tab(40), "V= ", p.v);
-    };
-    trace.added = [&](const ScoringPoint&, const ScoringSums& s) {
-      con.print(tab(5), "P1= ", s.p1, tab(25), "P2= ", s.p2, tab(40), "P3= ", s.p3);
-      con.print(tab(5), "P4= ", s.p4, tab(25), "P5= ", s.p5, tab(40), "P6= ", s.p6);
-      con.print(tab(5), "SFW= ", s.sfw, tab(25), "SFWV= ", s.sfwv, tab(45), "SFWX= ", s.sfwx);
-      con.print(tab(5), "SFWXV= ", s.sfwxv, tab(25), "SFWX2=", s.sfwx2, tab(45), "SFWV2= ", s.sfwv2);
-    };
+    trace = ScoringTrace(con, {"P HAT = ", "P1= ", "P2= ", "P3= ", "P4= ", "P5= ", "P6= ", "SFW= ",
+                               "SFWV= ", "SFWX= ", "SFWXV= ", "SFWX2=", "SFWV2= "});
   }
 
   // The iterations: each one step on the item, until the changes are small,

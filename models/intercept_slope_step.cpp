@@ -2,6 +2,22 @@
 
 namespace irt {
 
+InterceptSlopeObserver ScoringTrace(Console& con, const ScoringTraceLabels& labels) {
+  InterceptSlopeObserver trace;
+  trace.point = [&con, labels](const ScoringPoint& p) {
+    con.print("X(", Single(p.i), ")= ", p.x, tab(17), "PI= ", p.pi, tab(30), labels.phat, p.phat);
+    con.print(tab(17), "W= ", p.w, tab(40), "V= ", p.v);
+  };
+  trace.added = [&con, labels](const ScoringPoint&, const ScoringSums& s) {
+    con.print(tab(5), labels.p1, s.p1, tab(25), labels.p2, s.p2, tab(40), labels.p3, s.p3);
+    con.print(tab(5), labels.p4, s.p4, tab(25), labels.p5, s.p5, tab(40), labels.p6, s.p6);
+    con.print(tab(5), labels.sw, s.sfw, tab(25), labels.swv, s.sfwv, tab(45), labels.swx, s.sfwx);
+    con.print(tab(5), labels.swxv, s.sfwxv, tab(25), labels.swx2, s.sfwx2, tab(45), labels.swv2,
+              s.sfwv2);
+  };
+  return trace;
+}
+
 InterceptSlopeResult InterceptSlopeStep(int n, const Table<>& x, const Table<>& f,
                                         const Table<>& r, Single intercept, Single slope,
                                         const InterceptSlopeObserver& observer) {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
+#include "console/console.h"
 #include "console/number.h"
 #include "console/table.h"
 
@@ -41,6 +43,21 @@ struct InterceptSlopeObserver {
   // after the point's products are added to the sums
   std::function<void(const ScoringPoint&, const ScoringSums&)> added;
 };
+
+// The printed labels of the point lines of a traced step: each program names
+// the probability, the products and the sums in its own words.
+struct ScoringTraceLabels {
+  std::string_view phat;                      // before P HAT
+  std::string_view p1, p2, p3, p4, p5, p6;    // before the products
+  std::string_view sw, swv, swx, swxv, swx2, swv2;  // before the running sums
+};
+
+// An observer that prints the six lines of every point used:
+//   "X("; I; ")= "; X(I); TAB(17) "PI= "; PI; TAB(30) phat; P HAT
+//   TAB(17) "W= "; W; TAB(40) "V= "; V
+//   TAB(5) p1; P1; TAB(25) p2; P2; TAB(40) p3; P3   (and likewise P4 to P6)
+//   TAB(5) sw; SW; TAB(25) swv; SWV; TAB(45) swx; SWX   (and the other three)
+InterceptSlopeObserver ScoringTrace(Console& con, const ScoringTraceLabels& labels);
 
 // Points 1 to n: ability x(I), size f(I), number correct r(I). A point of
 // size 0 or of weight below 9E-07 is skipped.

@@ -8,6 +8,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "console/trace_dialogue.h"
 #include "models/ability_newton_loop.h"
 
 using namespace irt;
@@ -29,9 +30,7 @@ void Abilmax(Console& con) {
   for (int i = 1; i <= n; ++i) intercept(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) slope(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) c(i) = data.ReadNumber();
-  AbilityTraceSwitches traces = AskAbilityTraces(con, "TRACE MLE? Y/N ");
-  Single all = traces.all;
-  Single mle = traces.steps;
+  auto [all, mle] = TraceDialogue(con, YesAnswers::CapitalY, {"TRACE ALL? Y/N ", "TRACE MLE? Y/N "});
   Single maxit = con.AskNumber("ENTER NUMBER OF ITERATIONS TO DO ");
   Single model = con.AskNumber("ENTER NUMBER OF PARAMETERS IN ICC MODEL ");
   con.ClearScreen();

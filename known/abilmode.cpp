@@ -7,6 +7,7 @@
 #include "console/builtin_data.h"
 #include "console/console.h"
 #include "console/table.h"
+#include "console/trace_dialogue.h"
 #include "models/ability_newton_loop.h"
 #include "models/dichotomous_item.h"
 
@@ -30,9 +31,7 @@ void Abilmode(Console& con) {
   for (int i = 1; i <= n; ++i) u(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) b(i) = data.ReadNumber();
   for (int i = 1; i <= n; ++i) a(i) = data.ReadNumber();
-  AbilityTraceSwitches traces = AskAbilityTraces(con, "TRACE BME? Y/N ");
-  Single all = traces.all;
-  Single bme = traces.steps;
+  auto [all, bme] = TraceDialogue(con, YesAnswers::CapitalY, {"TRACE ALL? Y/N ", "TRACE BME? Y/N "});
   Single maxit = con.AskNumber("ENTER MAXIMUM NUMBER OF ITERATIONS TO DO ");
   con.ClearScreen();
   con.print("ALL  MLE  MAX ITERATIONS");

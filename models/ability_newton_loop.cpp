@@ -1,13 +1,6 @@
 #include "models/ability_newton_loop.h"
 
-#include "console/trace_dialogue.h"
-
 namespace irt {
-
-AbilityTraceSwitches AskAbilityTraces(Console& con, std::string_view second_prompt) {
-  auto [all, steps] = TraceDialogue(con, YesAnswers::CapitalY, {"TRACE ALL? Y/N ", second_prompt});
-  return {all, steps};
-}
 
 void CloseAbilityBlock(Console& con, const AbilitySums& s) {
   con.print(tab(5), "NUMERATOR SUM= ", s.numerator, tab(40), "DENOMINATOR SUM = ", s.denominator);

@@ -4,8 +4,7 @@
 // change is their ratio held within +-0.5, the ability moves by it, and the
 // loop ends once a held change is below 0.05. A loop that reaches its cap says
 // so. The program supplies its sums (with their traces), whether the change is
-// added or subtracted, the switch of the change lines and their labels; the
-// two trace questions that set its switches are here too.
+// added or subtracted, the switch of the change lines and their labels.
 #pragma once
 
 #include <functional>
@@ -22,18 +21,6 @@ struct AbilitySums {
   Single numerator = 0;
   Single denominator = 0;
 };
-
-// The two trace switches of an ability loop (-1 off, 0 on): `all` for every
-// trace, `steps` for the change lines.
-struct AbilityTraceSwitches {
-  Single all = -1;
-  Single steps = -1;
-};
-
-// "TRACE ALL? Y/N ", whose exact "Y" switches both traces on and skips the
-// second question; else the second question, whose exact "Y" switches the
-// change lines on. Any other answer ("y" included) is no.
-AbilityTraceSwitches AskAbilityTraces(Console& con, std::string_view second_prompt);
 
 struct AbilityNewtonLoopSetup {
   enum class Update {

@@ -13,6 +13,7 @@
 #include "console/table.h"
 #include "models/dichotomous_item.h"
 #include "models/expectation_step.h"
+#include "models/solve2x2.h"
 
 using namespace irt;
 
@@ -136,8 +137,10 @@ void Bayescal(Console& con) {
       }
       bool out_of_bounds = !(determinant > 9.9E-05f);
       if (!out_of_bounds) {
-        Single da = (l1 * l22 - l2 * l12) / determinant;
-        Single db = (l2 * l11 - l1 * l12) / determinant;
+        // Cramer's rule for the changes of LA and B
+        Solution2x2 change = Solve2x2({l11, l12, l12, l22}, determinant, l1, l2);
+        Single da = change.x1;
+        Single db = change.x2;
         la(i) = la(i) + da;
         b(i) = b(i) + db;
         if (all == 0 || bme == 0) {

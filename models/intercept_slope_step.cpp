@@ -1,5 +1,7 @@
 #include "models/intercept_slope_step.h"
 
+#include "models/solve2x2.h"
+
 namespace irt {
 
 InterceptSlopeObserver ScoringTrace(Console& con, const ScoringTraceLabels& labels) {
@@ -63,8 +65,11 @@ InterceptSlopeResult InterceptSlopeStep(int n, const Table<>& x, const Table<>& 
     result.outcome = Outcome::DeterminantFailure;
     return result;
   }
-  result.intercept_change = (s.sfwv * s.sfwx2 - s.sfwxv * s.sfwx) / result.denominator;
-  result.slope_change = (s.sfw * s.sfwxv - s.sfwx * s.sfwv) / result.denominator;
+  // the normal equations SFW dc + SFWX ds = SFWV, SFWX dc + SFWX2 ds = SFWXV
+  Solution2x2 change =
+      Solve2x2({s.sfw, s.sfwx, s.sfwx, s.sfwx2}, result.denominator, s.sfwv, s.sfwxv);
+  result.intercept_change = change.x1;
+  result.slope_change = change.x2;
   result.outcome = Outcome::Changes;
   return result;
 }

@@ -126,7 +126,8 @@ void Bayescal(Console& con) {
       l11 = ea2 * l11 + 1 / sig2(i);
       l22 = ea2 * l22;
       l12 = -ea2 * l12;
-      Single determinant = l11 * l22 - l12 * l12;
+      const Matrix2x2 information{l11, l12, l12, l22};
+      Single determinant = Determinant2x2(information);
       if (all == 0) {
         con.print();
         con.print(tab(5), "EA= ", ea, tab(25), "EA2= ", ea2);
@@ -138,7 +139,7 @@ void Bayescal(Console& con) {
       bool out_of_bounds = !(determinant > 9.9E-05f);
       if (!out_of_bounds) {
         // Cramer's rule for the changes of LA and B
-        Solution2x2 change = Solve2x2({l11, l12, l12, l22}, determinant, l1, l2);
+        Solution2x2 change = Solve2x2(information, determinant, l1, l2);
         Single da = change.x1;
         Single db = change.x2;
         la(i) = la(i) + da;

@@ -60,14 +60,14 @@ InterceptSlopeResult InterceptSlopeStep(int n, const Table<>& x, const Table<>& 
     result.outcome = Outcome::WeightFailure;
     return result;
   }
-  result.denominator = s.sfw * s.sfwx2 - s.sfwx * s.sfwx;
+  const Matrix2x2 normal{s.sfw, s.sfwx, s.sfwx, s.sfwx2};  // the normal equations' matrix
+  result.denominator = Determinant2x2(normal);
   if (!(result.denominator > 9.9E-05f)) {
     result.outcome = Outcome::DeterminantFailure;
     return result;
   }
   // the normal equations SFW dc + SFWX ds = SFWV, SFWX dc + SFWX2 ds = SFWXV
-  Solution2x2 change =
-      Solve2x2({s.sfw, s.sfwx, s.sfwx, s.sfwx2}, result.denominator, s.sfwv, s.sfwxv);
+  Solution2x2 change = Solve2x2(normal, result.denominator, s.sfwv, s.sfwxv);
   result.intercept_change = change.x1;
   result.slope_change = change.x2;
   result.outcome = Outcome::Changes;

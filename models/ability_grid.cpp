@@ -13,4 +13,16 @@ void StandardNormalWeights(AbilityGrid& grid) {
   }
 }
 
+Single NormalGridWeights(AbilityGrid& grid, Single mean, Single variance) {
+  const Single pi = 3.1415927f;
+  Single sum = 0;
+  for (int k = 1; k <= grid.points; ++k) {
+    Ext d = grid.x(k) - mean;
+    grid.ax(k) = Exp(d * d / variance * (-.5f)) / Sqr(2 * pi);
+    sum = sum + grid.ax(k);
+  }
+  for (int k = 1; k <= grid.points; ++k) grid.ax(k) = grid.ax(k) / sum;
+  return sum;
+}
+
 }  // namespace irt

@@ -24,4 +24,11 @@ void ReadAbilityPoints(BuiltInData& data, AbilityGrid& grid);
 // they are, not divided by their sum.
 void StandardNormalWeights(AbilityGrid& grid);
 
+// The weights of a normal ability distribution of this mean and variance,
+// made to sum to 1: AX(K) = EXP((X(K) - mean)^2 / variance * (-.5)) /
+// SQR(2 * pi), stored and added to the sum, which is stored; then every
+// AX(K) = AX(K) / sum. Returns the sum. (With a variance of 1 the division
+// by it is exact, so the order of it and the factor -.5 does not matter.)
+Single NormalGridWeights(AbilityGrid& grid, Single mean, Single variance);
+
 }  // namespace irt

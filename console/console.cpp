@@ -76,6 +76,8 @@ void StopProgram(Where where) { throw ProgramStop{AddressOf(where)}; }
 
 void FailProgram(const char* message, Where where) { Fault(message, where); }
 
+void EndProgramAfterFailure() { throw ProgramFailed{}; }
+
 namespace {
 
 // Line break, "Hit any key to return to system", the wait, a line break:
@@ -116,6 +118,8 @@ int RunProgram(std::string_view name, Terminal& terminal,
     Report(con, name, "STOP", stop.address);
   } catch (const ProgramFault& fault) {
     Report(con, name, fault.message, fault.address);
+    status = 1;
+  } catch (const ProgramFailed&) {
     status = 1;
   } catch (const ProgramBreak&) {
     terminal.DiscardTypeAhead();

@@ -19,6 +19,7 @@ struct ProgramStop {
   std::string address;
 };
 struct ProgramBreak {};
+struct ProgramFailed {};
 
 class Console {
  public:
@@ -54,9 +55,14 @@ class Console {
 [[noreturn]] void StopProgram(Where where = Where::current());
 // An error report with this message.
 [[noreturn]] void FailProgram(const char* message, Where where = Where::current());
+// The end after a failure that the program has already reported in its own
+// words (a matrix that cannot be inverted): nothing more is written, no key
+// is waited for, and the exit status is 1.
+[[noreturn]] void EndProgramAfterFailure();
 
 // Runs a program on a terminal and returns its exit status: 0 at its end and
-// after the stop report, 1 after an error report, 130 after the break key.
+// after the stop report, 1 after an error report or a reported failure, 130
+// after the break key.
 int RunProgram(std::string_view name, Terminal& terminal,
                const std::function<void(Console&)>& program);
 // The same on the process's standard input and output.

@@ -112,6 +112,19 @@ TEST(Reports, EightLetterNamesAreNotPadded) {
   EXPECT_EQ(WithoutAddress(terminal.output), "\r\nOverflow in module ABILMEAN at address \r\n");
 }
 
+TEST(Reports, FailureAlreadyReportedEndsWithStatusOne) {
+  auto program = [](Console& con) {
+    con.print("THE MATRIX IS SINGULAR,VERY NEAR SINGULAR,OR INDEFINITE");
+    EndProgramAfterFailure();
+    con.print("NOT REACHED");
+  };
+  for (bool interactive : {false, true}) {
+    Outcome r = RunWith({}, program, interactive);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "THE MATRIX IS SINGULAR,VERY NEAR SINGULAR,OR INDEFINITE\r\n");
+  }
+}
+
 TEST(Reports, SilentEnd) {
   Outcome r = RunWith({}, [](Console& con) { con.print("DONE"); });
   EXPECT_EQ(r.status, 0);

@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <cctype>
+#include <new>
+#include <stdexcept>
 
 #include "console/answer.h"
 
@@ -72,6 +74,26 @@ void Console::ClearScreen() {
   }
 }
 
+OutputFile& Console::OpenOutput(std::string_view name, Where where) {
+  outputs_.push_back(std::make_unique<OutputFile>(name, where));
+  return *outputs_.back();
+}
+
+InputFile& Console::OpenInput(std::string_view name, Where where) {
+  inputs_.push_back(std::make_unique<InputFile>(name, where));
+  return *inputs_.back();
+}
+
+void Console::CloseFiles() {
+  for (auto& file : inputs_) file->Close();
+  for (auto& file : outputs_) file->Close();
+}
+
+void Console::AbandonFiles() {
+  for (auto& file : inputs_) file->Close();
+  for (auto& file : outputs_) file->Abandon();
+}
+
 void StopProgram(Where where) { throw ProgramStop{AddressOf(where)}; }
 
 void FailProgram(const char* message, Where where) { Fault(message, where); }
@@ -113,19 +135,32 @@ int RunProgram(std::string_view name, Terminal& terminal,
   int status = 0;
   try {
     program(con);
+    con.CloseFiles();
   } catch (const ProgramStop& stop) {
+    con.AbandonFiles();
     con.out().EndLine();
     Report(con, name, "STOP", stop.address);
   } catch (const ProgramFault& fault) {
+    con.AbandonFiles();
     Report(con, name, fault.message, fault.address);
     status = 1;
   } catch (const ProgramFailed&) {
+    con.AbandonFiles();
     status = 1;
   } catch (const ProgramBreak&) {
+    con.AbandonFiles();
     terminal.DiscardTypeAhead();
     con.out().WriteChars("*Break*");
     KeyWait(con);
     status = 130;
+  } catch (const std::bad_alloc&) {
+    con.AbandonFiles();
+    Report(con, name, "Out of memory", AddressOf(Where::current()));
+    status = 1;
+  } catch (const std::length_error&) {
+    con.AbandonFiles();
+    Report(con, name, "Out of memory", AddressOf(Where::current()));
+    status = 1;
   }
   terminal.Flush();
   return status;

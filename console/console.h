@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/number.h"
 #include "console/print_channel.h"
 #include "console/terminal.h"
+#include "console/text_file.h"
 
 namespace irt {
 
@@ -39,6 +42,18 @@ class Console {
 
   void ClearScreen();
 
+  // Opens a text file in the working directory for writing (created or
+  // emptied) or for reading. The console keeps it open until the program
+  // closes it; every way the program ends closes the files still open, and
+  // does so before its report.
+  OutputFile& OpenOutput(std::string_view name, Where where = Where::current());
+  InputFile& OpenInput(std::string_view name, Where where = Where::current());
+  // The normal end: completes every file still open, with the report of a
+  // write that fails.
+  void CloseFiles();
+  // The end on a report: closes every file as it stands.
+  void AbandonFiles();
+
   Terminal& terminal() { return terminal_; }
 
  private:
@@ -49,6 +64,8 @@ class Console {
 
   Terminal& terminal_;
   PrintChannel out_;
+  std::vector<std::unique_ptr<OutputFile>> outputs_;
+  std::vector<std::unique_ptr<InputFile>> inputs_;
 };
 
 // The stop report: one more line break, then the error report "STOP".
@@ -62,7 +79,7 @@ class Console {
 
 // Runs a program on a terminal and returns its exit status: 0 at its end and
 // after the stop report, 1 after an error report or a reported failure, 130
-// after the break key.
+// after the break key. Memory exhausted is the error "Out of memory".
 int RunProgram(std::string_view name, Terminal& terminal,
                const std::function<void(Console&)>& program);
 // The same on the process's standard input and output.

@@ -12,9 +12,9 @@ namespace irt {
 
 namespace {
 
-const int kGroups = 2;    // NG
-const int kPatterns = 16; // NL, per group
-const int kPoints = 10;   // NQ, per group
+const int kGroups = 2;     // NG
+const int kPatterns = 16;  // NL, per group
+const int kPoints = 10;    // NQ, per group
 const Single kCycles = 25;
 const Single kNewtonSteps = 10;
 const Single kTolerance = .01f;
@@ -26,11 +26,11 @@ const char* const kPicture = "####.#####";
 struct Group {
   Group(int items)
       : t(kPatterns, items, kPoints), u(kPatterns, items), rb(items, kPoints), nb(items, kPoints) {}
-  FlaggedPatternTable t;  // V(G,L,I), R(G,L), X(G,Q), AX(G,Q), LX(G,L,Q), PB(G,L)
-  Table2<> u;             // U(G,L,I)
+  FlaggedPatternTable t;    // V(G,L,I), R(G,L), X(G,Q), AX(G,Q), LX(G,L,Q), PB(G,L)
+  Table2<> u;               // U(G,L,I)
   Single mu = 0, sig2 = 1;  // MU(G), SIG2(G)
-  Table2<> rb, nb;        // RB(G,I,Q), NB(G,I,Q)
-  Single sn = 0;          // SN(G)
+  Table2<> rb, nb;          // RB(G,I,Q), NB(G,I,Q)
+  Single sn = 0;            // SN(G)
 };
 
 // The probability of the keyed answer: 1 / (1 + EXP(-(LAMBDA x X + ZETA))).
@@ -85,13 +85,16 @@ void TwoGroupCalibration(Console& con, BuiltInData& data, int items) {
     con.print("CYCLE= ", nc);
 
     // Each group's grid weights at its mean and variance.
-    for (int g = 1; g <= kGroups; ++g) NormalGridWeights(group(g).t.grid, group(g).mu, group(g).sig2);
+    for (int g = 1; g <= kGroups; ++g) {
+      NormalGridWeights(group(g).t.grid, group(g).mu, group(g).sig2);
+    }
     if (trace == 0) {
       con.print();
       con.print("         G         Q    X(G,Q)   AX(G,Q)");
       for (int g = 1; g <= kGroups; ++g) {
         for (int q = 1; q <= kPoints; ++q) {
-          con.print(Using{kPicture}, Single(g), Single(q), group(g).t.grid.x(q), group(g).t.grid.ax(q));
+          con.print(Using{kPicture}, Single(g), Single(q), group(g).t.grid.x(q),
+                    group(g).t.grid.ax(q));
         }
       }
       con.print();
@@ -105,7 +108,9 @@ void TwoGroupCalibration(Console& con, BuiltInData& data, int items) {
       con.print();
       con.print("         G         L   PB(G,L)");
       for (int g = 1; g <= kGroups; ++g) {
-        for (int l = 1; l <= kPatterns; ++l) con.print(Using{kPicture}, Single(g), Single(l), group(g).t.pb(l));
+        for (int l = 1; l <= kPatterns; ++l) {
+          con.print(Using{kPicture}, Single(g), Single(l), group(g).t.pb(l));
+        }
       }
       con.print();
       con.print("         G         L         Q LX(G,L,Q)");

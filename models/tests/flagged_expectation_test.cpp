@@ -77,13 +77,11 @@ TEST(FlaggedExpectation, CountsOverTheRowsGivenTheItem) {
     float rb, nb;
   };
   const Case cases[] = {
-      {1, 1, 1, 4.2f},           {1, 2, 3, 7.8f},
-      {2, 1, 2.f / 7, 9.f / 7},  {2, 2, 12.f / 7, 33.f / 7},
-      {3, 1, 0, 0},              {3, 2, 0, 0},
+      {1, 1, 1, 4.2f}, {1, 2, 3, 7.8f}, {2, 1, 2.f / 7, 9.f / 7}, {2, 2, 12.f / 7, 33.f / 7},
+      {3, 1, 0, 0},    {3, 2, 0, 0},
   };
   for (const Case& c : cases) {
-    irt::ExpectedCount n =
-        irt::ExpectedCountsAt(f.t, c.i, c.q, [&](int l) { return f.u(l, c.i); });
+    irt::ExpectedCount n = irt::ExpectedCountsAt(f.t, c.i, c.q, [&](int l) { return f.u(l, c.i); });
     EXPECT_EQ(n.rb.value(), c.rb) << c.i << "," << c.q;
     EXPECT_EQ(n.nb.value(), c.nb) << c.i << "," << c.q;
   }

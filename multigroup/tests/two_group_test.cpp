@@ -1,3 +1,5 @@
+#include "multigroup/two_group.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "console/tests/scripted_terminal.h"
 #include "console/tests/transcript.h"
 #include "multigroup/tests/two_group_reference.h"
-#include "multigroup/two_group.h"
 
 namespace {
 
@@ -51,8 +52,16 @@ TEST(TwoGroup, WholeTranscriptAgreesWithTheSeparateComputation) {
       auto t = irt::testing::Run(p.path, traced ? "Y\n" : "N\n");
       EXPECT_EQ(t.status, 0);
       std::string expected;
-      for (char c : TwoGroupReference(p.items, traced)) expected += c == '\n' ? "\r\n" : std::string(1, c);
-      EXPECT_TRUE(t.output == expected) << p.name << (traced ? " traced" : "");
+      for (char c : TwoGroupReference(p.items, traced)) {
+        expected += c == '\n' ? "\r\n" : std::string(1, c);
+      }
+      if (t.output == expected) continue;
+      auto got = Lines(t.output), want = Lines(expected);
+      std::size_t n = 0;
+      while (n < got.size() && n < want.size() && got[n] == want[n]) ++n;
+      ADD_FAILURE() << p.name << (traced ? " traced" : "") << ", line " << n + 1 << ": \""
+                    << (n < got.size() ? got[n] : "(end)") << "\", not \""
+                    << (n < want.size() ? want[n] : "(end)") << "\"";
     }
   }
 }
@@ -61,27 +70,45 @@ TEST(TwoGroup, WholeTranscriptAgreesWithTheSeparateComputation) {
 // 1.44, 1.05, -1.37 and the mean of group 1 near .097 in both programs; the
 // fit totals near 23.5 and 41.1.
 TEST(TwoGroup, FirstCycleAndFitTotal) {
-  const Text grpfive_cycle1{
-      "CYCLE=  1 ", "", "         I   ZETA(I) LAMBDA(I)      B(I)",
-      "   1.00000   1.44270   1.05081  -1.37294", "   2.00000   0.47585   1.13293  -0.42001",
-      "   3.00000  -1.17952   1.12189   1.05137", "   4.00000   0.44687   1.18825  -0.37607",
-      "   5.00000  -0.32152   1.11479   0.28841", "", "    MUH(1)", "   0.09728", "",
-      "      N(1)", " 374.00000"};
-  const Text grpfour_cycle1{
-      "CYCLE=  1 ", "", "         I   ZETA(I) LAMBDA(I)      B(I)",
-      "   1.00000   1.44270   1.05081  -1.37294", "   2.00000   0.47585   1.13293  -0.42001",
-      "   3.00000  -1.17952   1.12189   1.05137", "   4.00000   0.00203   1.12861  -0.00180", "",
-      "    MUH(1)", "   0.09728", "", "      N(1)", " 374.00000"};
+  const Text grpfive_cycle1{"CYCLE=  1 ",
+                            "",
+                            "         I   ZETA(I) LAMBDA(I)      B(I)",
+                            "   1.00000   1.44270   1.05081  -1.37294",
+                            "   2.00000   0.47585   1.13293  -0.42001",
+                            "   3.00000  -1.17952   1.12189   1.05137",
+                            "   4.00000   0.44687   1.18825  -0.37607",
+                            "   5.00000  -0.32152   1.11479   0.28841",
+                            "",
+                            "    MUH(1)",
+                            "   0.09728",
+                            "",
+                            "      N(1)",
+                            " 374.00000"};
+  const Text grpfour_cycle1{"CYCLE=  1 ",
+                            "",
+                            "         I   ZETA(I) LAMBDA(I)      B(I)",
+                            "   1.00000   1.44270   1.05081  -1.37294",
+                            "   2.00000   0.47585   1.13293  -0.42001",
+                            "   3.00000  -1.17952   1.12189   1.05137",
+                            "   4.00000   0.00203   1.12861  -0.00180",
+                            "",
+                            "    MUH(1)",
+                            "   0.09728",
+                            "",
+                            "      N(1)",
+                            " 374.00000"};
   struct Case {
     const Program& program;
     const Text& cycle1;
     Text end;
   };
   const Case cases[] = {
-      {kPrograms[0], grpfive_cycle1,
+      {kPrograms[0],
+       grpfive_cycle1,
        {"         G    GOF(G)", "   1.00000  15.39481", "   2.00000   8.07150", "",
         "LIKELIHOOD-RATIO GOODNESS-OF-FIT=    23.46631"}},
-      {kPrograms[1], grpfour_cycle1,
+      {kPrograms[1],
+       grpfour_cycle1,
        {"         G    GOF(G)", "   1.00000  23.15011", "   2.00000  17.96962", "",
         "LIKELIHOOD-RATIO GOODNESS-OF-FIT=    41.11972"}},
   };
@@ -103,16 +130,16 @@ TEST(TwoGroup, DialogueAndCycles) {
     const char* answers;
     bool traced;
   };
-  const Case cases[] = {{"Y\n", true},   {"y\n", true},    {"N\n", false},
-                        {"\n", false},   {"YES\n", false}, {"Yy\n", false},
-                        {"Y,N\nY\n", true}};
+  const Case cases[] = {{"Y\n", true},    {"y\n", true},   {"N\n", false},    {"\n", false},
+                        {"YES\n", false}, {"Yy\n", false}, {"Y,N\nY\n", true}};
   for (const Program& p : kPrograms) {
     for (const Case& c : cases) {
       auto lines = RunLines(p.path, c.answers);
       EXPECT_EQ(Count(lines, "CYCLE= "), 25u) << p.name << " " << c.answers;
       EXPECT_EQ(Count(lines, "         G         Q    X(G,Q)   AX(G,Q)") == 25, c.traced)
           << p.name << " " << c.answers;
-      EXPECT_EQ(Count(lines, "Redo from start"), std::string(c.answers).find(',') != std::string::npos ? 1u : 0u);
+      EXPECT_EQ(Count(lines, "Redo from start"),
+                std::string(c.answers).find(',') != std::string::npos ? 1u : 0u);
       if (c.traced) continue;
       for (int n = 1; n <= 25; ++n) {
         Text cycle = Cycle(lines, n);
@@ -175,7 +202,8 @@ TEST(TwoGroup, TraceOfTheFirstCycle) {
                         double(i), double(q));
           zeros.push_back(buffer);
         }
-        EXPECT_LT(Find(lines, zeros), lines.size()) << c.program.name << " group " << g << " item " << i;
+        EXPECT_LT(Find(lines, zeros), lines.size())
+            << c.program.name << " group " << g << " item " << i;
       }
     }
   }
@@ -188,7 +216,8 @@ TEST(TwoGroup, TraceOfTheFirstCycle) {
 TEST(TwoGroup, FitReport) {
   for (const Program& p : kPrograms) {
     auto lines = RunLines(p.path, "N\n");
-    const std::size_t table = Find(lines, {"", "         G         L    R(G,L)     SN(G)   PB(G,L)     SN*PB"});
+    const std::size_t table =
+        Find(lines, {"", "         G         L    R(G,L)     SN(G)   PB(G,L)     SN*PB"});
     ASSERT_LT(table + 40, lines.size());
     double gof[2] = {0, 0};
     for (int g = 0; g < 2; ++g) {
@@ -222,7 +251,8 @@ TEST(TwoGroup, ItemGivenToNobodyEndsWithTheErrorReport) {
       "1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0, 1,0",
       "-4.5, -3.5, -2.5, -1.5, -.5, .5, 1.5, 2.5, 3.5, 4.5",
       "-4.5, -3.5, -2.5, -1.5, -.5, .5, 1.5, 2.5, 3.5, 4.5",
-      "5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5", "5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5",
+      "5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5",
+      "5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5",
   };
   irt::testing::ScriptedTerminal terminal({"Y"});
   int status = irt::RunProgram("grpfive", terminal,

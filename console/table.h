@@ -1,5 +1,6 @@
 // Arrays of single-precision values with subscripts from 0 to a bound, as the
-// programs dimension them (most use them from 1).
+// programs dimension them (most use them from 1). A subscript outside the
+// bounds ends the program; the test is inline, its fault path out of line.
 #pragma once
 
 #include <vector>
@@ -11,16 +12,20 @@ namespace irt {
 template <class T = Single>
 class Table {
  public:
-  explicit Table(int bound) : cells_(bound + 1) {}
+  explicit Table(int bound) : n_(bound + 1), cells_(n_) {}
   T& operator()(int i, Where w = Where::current()) { return cells_[Check(i, w)]; }
   const T& operator()(int i, Where w = Where::current()) const { return cells_[Check(i, w)]; }
-  int bound() const { return static_cast<int>(cells_.size()) - 1; }
+  int bound() const { return n_ - 1; }
 
  private:
   std::size_t Check(int i, const Where& w) const {
-    if (i < 0 || i >= static_cast<int>(cells_.size())) Fault("Unprintable error", w);
+    // One unsigned comparison tests both bounds.
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(n_)) [[unlikely]] {
+      Fault("Unprintable error", w);
+    }
     return static_cast<std::size_t>(i);
   }
+  int n_;
   std::vector<T> cells_;
 };
 
@@ -35,8 +40,11 @@ class Table2 {
 
  private:
   std::size_t Check(int i, int j, const Where& w) const {
-    if (i < 0 || i >= n1_ || j < 0 || j >= n2_) Fault("Unprintable error", w);
-    return static_cast<std::size_t>(i) * n2_ + j;
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(n1_) ||
+        static_cast<unsigned>(j) >= static_cast<unsigned>(n2_)) [[unlikely]] {
+      Fault("Unprintable error", w);
+    }
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(n2_) + j;
   }
   int n1_, n2_;
   std::vector<T> cells_;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 #include "console/number.h"
+#include "console/table.h"
 
 namespace irt {
 namespace {
@@ -65,12 +68,61 @@ TEST(Numbers, TheAddressNamesTheStatement) {
   EXPECT_EQ(first.substr(0, 4), second.substr(0, 4));
 }
 
+// Each case fails on one line and leaves the address of that line in `here`.
+TEST(Numbers, AFaultNamesTheLineOfItsStatement) {
+  Single zero = 0, minus = -1, big = 3E38f;
+  Table<> row(3);
+  Table2<> grid(2, 3);
+  std::string here;
+  const std::function<void()> failing[] = {
+      [&] { here = AddressOf(Where::current()); Single s = 1 / zero; (void)s; },
+      [&] { here = AddressOf(Where::current()); Single s = big * big / 3; (void)s; },
+      [&] { here = AddressOf(Where::current()); Single s = Log(minus) + 1; (void)s; },
+      [&] { here = AddressOf(Where::current()); Single s = 2 * Exp(Ext(12000)); (void)s; },
+      [&] { here = AddressOf(Where::current()); Single s = Sqr(minus); (void)s; },
+      [&] { here = AddressOf(Where::current()); Single s = Pow(zero, minus); (void)s; },
+      [&] { here = AddressOf(Where::current()); (void)Index(big); },
+      [&] { here = AddressOf(Where::current()); row(4) = 1; },
+      [&] { here = AddressOf(Where::current()); grid(1, 4) = row(1); },
+  };
+  for (std::size_t c = 0; c < std::size(failing); ++c) {
+    std::string address;
+    try {
+      failing[c]();
+    } catch (const ProgramFault& fault) {
+      address = fault.address;
+    }
+    EXPECT_EQ(address, here) << "case " << c;
+  }
+}
+
+TEST(Numbers, SubscriptsOutsideATableAreAnError) {
+  Table<> row(3);
+  Table2<> grid(2, 3);
+  EXPECT_EQ(FaultOf([&] { row(0) = 1; row(3) = 1; }), "");
+  EXPECT_EQ(FaultOf([&] { grid(0, 0) = 1; grid(2, 3) = 1; }), "");
+  for (int i : {-1, 4, -2147483647 - 1}) {
+    EXPECT_EQ(FaultOf([&] { row(i) = 1; }), "Unprintable error") << i;
+    EXPECT_EQ(FaultOf([&] { grid(i, 0) = 1; }), "Unprintable error") << i;
+    EXPECT_EQ(FaultOf([&] { grid(0, i) = 1; }), "Unprintable error") << i;
+  }
+  EXPECT_EQ(FaultOf([&] { grid(3, 0) = 1; }), "Unprintable error");
+}
+
 TEST(Numbers, SubscriptsRoundHalvesToEven) {
   EXPECT_EQ(Index(4.5f), 4);
   EXPECT_EQ(Index(5.5f), 6);
   EXPECT_EQ(Index(-0.5f), 0);
   EXPECT_EQ(Index(2.6f), 3);
   EXPECT_EQ(Index(32767.0f), 32767);
+  EXPECT_EQ(Index(32767.49f), 32767);
+  EXPECT_EQ(Index(-32768.5f), -32768);
+  EXPECT_EQ(Index(-3.5f), -4);
+  EXPECT_EQ(Index(-2.5f), -2);
+  EXPECT_EQ(Index(0.49999997f), 0);
+  EXPECT_EQ(FaultOf([] { Index(32767.5f); }), "Overflow");
+  EXPECT_EQ(FaultOf([] { Index(-32768.503f); }), "Overflow");
+  EXPECT_EQ(FaultOf([] { Index(std::nanf("")); }), "Overflow");
   EXPECT_EQ(FaultOf([] { Index(32768.0f); }), "Overflow");
   EXPECT_EQ(FaultOf([] { Index(-32769.0f); }), "Overflow");
 }

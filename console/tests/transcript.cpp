@@ -78,6 +78,16 @@ bool StartsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
 }
 
+std::size_t Count(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return StartsWith(l, prefix); });
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
   return std::search(lines.begin(), lines.end(), block.begin(), block.end()) - lines.begin();
 }

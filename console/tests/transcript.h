@@ -30,6 +30,12 @@ std::vector<std::string> RunLines(const std::string& program, const std::string&
 
 bool StartsWith(const std::string& line, const std::string& prefix);
 
+// How many of `lines` begin with `prefix`.
+std::size_t Count(const std::vector<std::string>& lines, const std::string& prefix);
+
+// The lines of `a`, then those of `b`.
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // Where `block` stands in `lines` as consecutive lines (the first place), or
 // lines.size() when it is not there.
 std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block);

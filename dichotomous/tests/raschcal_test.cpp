@@ -11,15 +11,11 @@
 
 namespace {
 
+using irt::testing::Count;
 using irt::testing::Fields;
 using irt::testing::RunLines;
 using irt::testing::StartsWith;
 using Text = std::vector<std::string>;
-
-std::size_t Count(const Text& lines, const std::string& prefix) {
-  return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return StartsWith(l, prefix); });
-}
 
 // The lines of cycle n after its banner, up to the empty line that opens the
 // next cycle (or to the end).

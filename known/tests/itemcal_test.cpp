@@ -5,18 +5,13 @@
 namespace {
 
 using irt::testing::Crlf;
+using irt::testing::Join;
 using irt::testing::Lines;
-
 
 const std::vector<std::string> kQuestions = {
     "TRACE ALL? Y/N ? N",
     "TRACE MLE? Y/N ? N",
 };
-
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // The three iterations on the built-in groups end by the tolerance test.
 const std::vector<std::string> kReport = {

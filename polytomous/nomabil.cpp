@@ -5,29 +5,29 @@
 // most .05.
 //
 // Asks which traces to print; ends silently.
+#include "polytomous/nomabil.h"
+
 #include <vector>
 
-#include "console/builtin_data.h"
-#include "console/console.h"
 #include "console/table.h"
 #include "models/nominal_item.h"
 
-using namespace irt;
-
-namespace {
+namespace irt {
 
 // Per item C(I,1), A(I,1), C(I,2), A(I,2), C(I,3), A(I,3); then the chosen
 // categories U(1) to U(5).
-BuiltInData data{
-    ".25,-.8,.50,1.0,-.75,-.20",
-    ".50,1.0,.25,-.8,-.75,-.2",
-    "-.75,1.0,.50,-.20,.25,-.80",
-    "-.75,.2,.50,-1.0,.25,.8",
-    ".25,-.8,-.75,1.0,.50,-.2",
-    "3,3,1,2,2",
-};
+BuiltInData NomabilData() {
+  return {
+      ".25,-.8,.50,1.0,-.75,-.20",
+      ".50,1.0,.25,-.8,-.75,-.2",
+      "-.75,1.0,.50,-.20,.25,-.80",
+      "-.75,.2,.50,-1.0,.25,.8",
+      ".25,-.8,-.75,1.0,.50,-.2",
+      "3,3,1,2,2",
+  };
+}
 
-void Nomabil(Console& con) {
+void Nomabil(Console& con, BuiltInData& data) {
   // Setup: the items and the answers, the questions, the settings line, and
   // the contrasts of every item, whose slope contrasts enter the steps.
   const int ncat = kNominalCategories;
@@ -113,6 +113,4 @@ void Nomabil(Console& con) {
   con.print("FINAL ABILITY= ", theta);
 }
 
-}  // namespace
-
-int main() { return RunProgram("nomabil", Nomabil); }
+}  // namespace irt

@@ -92,6 +92,11 @@ std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::s
   return std::search(lines.begin(), lines.end(), block.begin(), block.end()) - lines.begin();
 }
 
+std::size_t CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return StartsWith(l, prefix); });
+}
+
 double ValueAfter(const std::string& line, const std::string& label) {
   auto at = line.find(label);
   EXPECT_NE(at, std::string::npos) << "no " << label << " in " << line;

@@ -40,6 +40,9 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 // lines.size() when it is not there.
 std::size_t Find(const std::vector<std::string>& lines, const std::vector<std::string>& block);
 
+// How many of `lines` start with `prefix`.
+std::size_t CountStartingWith(const std::vector<std::string>& lines, const std::string& prefix);
+
 // The number printed after `label` on a line; a line without the label is a
 // failure.
 double ValueAfter(const std::string& line, const std::string& label);

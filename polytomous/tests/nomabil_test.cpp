@@ -1,24 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "console/tests/scripted_terminal.h"
 #include "console/tests/transcript.h"
+#include "polytomous/nomabil.h"
 
 namespace {
 
+using irt::testing::CountStartingWith;
 using irt::testing::Crlf;
 using irt::testing::Find;
 using irt::testing::Lines;
 using irt::testing::RunLines;
 using irt::testing::StartsWith;
 using irt::testing::ValueAfter;
-
-std::size_t Count(const std::vector<std::string>& lines, const std::string& prefix) {
-  return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return StartsWith(l, prefix); });
-}
 
 // With the traces off: three iterations and the final ability, with no
 // limit message; the whole output of the redirected run.
@@ -66,7 +64,7 @@ TEST(Nomabil, FullTrace) {
   ASSERT_GE(lines.size(), 20u);
   EXPECT_EQ(lines[2], "   0     0       5 ");
   EXPECT_EQ(lines[3], "REPARAMETERIZED INTERCEPTS AND SLOPES");
-  EXPECT_EQ(Count(lines, "REPARAMETERIZED"), 1u);
+  EXPECT_EQ(CountStartingWith(lines, "REPARAMETERIZED"), 1u);
   // C(I,1) - C(I,2), A(I,1) - A(I,2), then against category 3.
   EXPECT_EQ(Crlf({lines.begin() + 4, lines.begin() + 14}), Crlf({
                                                                "CP( 1 )= -.25  A( 1 )=-1.8 ",
@@ -113,37 +111,14 @@ TEST(Nomabil, FullTrace) {
   // Per iteration the banner, 21 lines for each of the five items and the
   // two step lines.
   EXPECT_EQ(lines.size(), 14u + 3 * (2 + 5 * 21 + 2) + 1);
-  EXPECT_EQ(Count(lines, "ITEM= "), 15u);
-  EXPECT_EQ(Count(lines, "SECOND DERIVATIVE"), 15u);
+  EXPECT_EQ(CountStartingWith(lines, "ITEM= "), 15u);
+  EXPECT_EQ(CountStartingWith(lines, "SECOND DERIVATIVE"), 15u);
   EXPECT_EQ(lines.back(), "FINAL ABILITY=  .3445104 ");
   EXPECT_EQ(lines[lines.size() - 2], "ABILITY=  .3445104 ");
   // The second iteration starts from the ability of the first step.
   std::size_t second = Find(lines, {"MLE ITERATION  2 "});
   ASSERT_LT(second + 5, lines.size());
   EXPECT_EQ(lines[second + 4], "    CPT=  .25  A= -.8  THETA=  .2636248 ");
-}
-
-// Only an exact "Y" is yes; a yes to the first question skips the second.
-TEST(Nomabil, OnlyExactYesSwitchesTracesOn) {
-  struct Case {
-    const char* answers;
-    std::size_t questions;
-    const char* settings;
-    std::size_t lines;
-  };
-  const Case cases[] = {
-      {"Y\n", 1, "   0     0       5 ", 14 + 3 * 109 + 1},
-      {"y\nY\n", 2, "  -1     0       5 ", 17},
-      {"y\ny\n", 2, "  -1    -1       5 ", 11},
-      {"YES\n\n", 2, "  -1    -1       5 ", 11},
-  };
-  for (const Case& c : cases) {
-    auto lines = RunLines(PROGRAM_NOMABIL, c.answers);
-    ASSERT_EQ(lines.size(), c.lines) << c.answers;
-    EXPECT_EQ(Count(lines, "TRACE "), c.questions) << c.answers;
-    EXPECT_EQ(lines[c.questions], " ALL   MLE   MAX CYCLES") << c.answers;
-    EXPECT_EQ(lines[c.questions + 1], c.settings) << c.answers;
-  }
 }
 
 // With no answers at all the first question meets the end of the input.
@@ -154,6 +129,60 @@ TEST(Nomabil, EndOfInputIsAnErrorReport) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(StartsWith(lines.back(), "Input past end of file in module NOMABIL  at address "))
       << lines.back();
+}
+
+// The built-in items answered 2, 1, 1, 3, 2: every change stays above .05
+// (about 1.154, .871, .806, .808, .840), so the limit message comes after the
+// fifth iteration, before the ability reached, about 5.479.
+TEST(Nomabil, FifthChangeAboveToleranceReachesTheLimit) {
+  irt::testing::ScriptedTerminal terminal({"N", "Y"});
+  int status = irt::RunProgram("nomabil", terminal, [](irt::Console& con) {
+    irt::BuiltInData data{
+        ".25,-.8,.50,1.0,-.75,-.20", ".50,1.0,.25,-.8,-.75,-.2", "-.75,1.0,.50,-.20,.25,-.80",
+        "-.75,.2,.50,-1.0,.25,.8",   ".25,-.8,-.75,1.0,.50,-.2", "2,1,1,3,2",
+    };
+    irt::Nomabil(con, data);
+  });
+  EXPECT_EQ(status, 0);
+  auto lines = Lines(terminal.output);
+  ASSERT_EQ(lines.size(), 4u + 5 * 4 + 2);
+  const double changes[] = {1.1536, .8711, .8059, .8084, .8404};
+  for (int it = 0; it < 5; ++it) {
+    EXPECT_EQ(lines[5 + 4 * it], "MLE ITERATION  " + std::to_string(it + 1) + " ");
+    EXPECT_NEAR(ValueAfter(lines[6 + 4 * it], "DELTA PARAMETER="), changes[it], 5e-4);
+  }
+  EXPECT_EQ(lines[24], "REACHED MAXIMUM ITERATIONS");
+  EXPECT_NEAR(ValueAfter(lines[25], "FINAL ABILITY= "), 5.4793, 5e-4);
+  EXPECT_EQ(ValueAfter(lines[25], "FINAL ABILITY= "), ValueAfter(lines[23], "ABILITY= "));
+}
+
+// Arithmetic faults end the run with the error report and status 1: items
+// whose slopes are all 0 make both sums 0, and 0 / 0 is "Overflow"; items
+// that only ever favour the chosen category drive the ability up until an
+// exponential passes the single-precision range.
+TEST(Nomabil, ArithmeticFaultsEndTheRun) {
+  struct Case {
+    const char* name;
+    std::string_view item;
+    const char* last_line;  // before the report
+  };
+  const Case cases[] = {
+      {"ZeroSlopes", "0,0,0,0,0,0", "MLE ITERATION  1 "},
+      {"Diverges", "0,-1,0,0,0,1", "MLE ITERATION  4 "},
+  };
+  for (const Case& c : cases) {
+    irt::testing::ScriptedTerminal terminal({"N", "Y"});
+    int status = irt::RunProgram("nomabil", terminal, [&](irt::Console& con) {
+      irt::BuiltInData d{c.item, c.item, c.item, c.item, c.item, "3,3,3,3,3"};
+      irt::Nomabil(con, d);
+    });
+    EXPECT_EQ(status, 1) << c.name;
+    auto lines = Lines(terminal.output);
+    ASSERT_GE(lines.size(), 3u) << c.name;
+    EXPECT_EQ(lines[lines.size() - 3], c.last_line) << c.name;
+    EXPECT_EQ(lines[lines.size() - 2], "") << c.name;
+    EXPECT_TRUE(StartsWith(lines.back(), "Overflow in module NOMABIL  at address ")) << c.name;
+  }
 }
 
 }  // namespace

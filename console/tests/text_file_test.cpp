@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console/console.h"
 #include "console/tests/scripted_terminal.h"
+#include "console/tests/transcript.h"
 #include "console/text_file.h"
 
 namespace irt {
@@ -71,26 +70,14 @@ TEST(FileNumbers, AnErrorMovesPastItsItem) {
   EXPECT_EQ(n.value, 1.0f);
 }
 
-// A fresh folder for the files of one test, removed afterwards.
+// A fresh folder for the files of one test.
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/irt-files-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  std::string Contents(const std::string& name) const { return folder_.Contents(name); }
+  void Put(const std::string& name, const std::string& text) const { folder_.Put(name, text); }
 
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-  std::string Contents(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  void Put(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-
-  std::string folder_;
+  testing::WorkFolder folder_;
 };
 
 // The message of the fault that `body` ends with, or "" when it ends normally.
@@ -204,7 +191,9 @@ TEST_F(FileTest, EveryEndClosesTheOpenFilesBeforeItsReport) {
     });
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(Contents("LOG"), "TITLE\r\n");
-    if (c.report) EXPECT_EQ(terminal.seen_at_report, "TITLE\r\n");
+    if (c.report) {
+      EXPECT_EQ(terminal.seen_at_report, "TITLE\r\n");
+    }
   }
 }
 

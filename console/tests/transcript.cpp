@@ -11,11 +11,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace irt::testing {
 
 Transcript Run(const std::string& program, const char* answers) {
+  return RunIn("", program, answers);
+}
+
+Transcript RunIn(const std::string& folder, const std::string& program, const char* answers) {
   char input_name[] = "/tmp/irt-answers-XXXXXX";
   int input = mkstemp(input_name);
   if (answers != nullptr) {
@@ -32,6 +38,7 @@ Transcript Run(const std::string& program, const char* answers) {
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -46,6 +53,30 @@ Transcript Run(const std::string& program, const char* answers) {
   t.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   unlink(input_name);
   return t;
+}
+
+WorkFolder::WorkFolder() {
+  char name[] = "/tmp/irt-work-XXXXXX";
+  if (mkdtemp(name) == nullptr) std::abort();
+  path_ = name;
+}
+
+WorkFolder::~WorkFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WorkFolder::Put(const std::string& name, const std::string& text) const {
+  std::ofstream(Path(name), std::ios::binary) << text;
+}
+
+std::string WorkFolder::Contents(const std::string& name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WorkFolder::Exists(const std::string& name) const {
+  return std::filesystem::exists(Path(name));
 }
 
 std::vector<std::string> Lines(const std::string& output) {

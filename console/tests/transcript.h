@@ -18,6 +18,32 @@ struct Transcript {
 // with /dev/null as its input.
 Transcript Run(const std::string& program, const char* answers);
 
+// The same with `folder` as the program's working directory.
+Transcript RunIn(const std::string& folder, const std::string& program, const char* answers);
+
+// A fresh folder for the files of one run, removed with everything in it
+// when it goes.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  void Put(const std::string& name, const std::string& text) const;
+  // The bytes of a file; "" when it does not exist.
+  std::string Contents(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  Transcript Run(const std::string& program, const std::string& answers) const {
+    return RunIn(path_, program, answers.c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
 // The output cut into lines at CR LF (the last line may be unterminated).
 std::vector<std::string> Lines(const std::string& output);
 

@@ -1,0 +1,62 @@
+// The Gibbs sampler of the two-parameter normal ogive, P(right answer) =
+// PHI(A(I) x THETA(J) - G(I)): the chain's tables, its start values and the
+// three draws of one iteration, which take their random numbers in a fixed
+// order from one pair of generators (a spare normal deviate left by one
+// step is the first deviate of the next).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/number.h"
+#include "console/table.h"
+#include "sampler/deviates.h"
+
+namespace irt {
+
+// A table of values per examinee and item, kept item by item, since the
+// sampler runs down the examinees of one item at a time.
+class ResponseTable {
+ public:
+  ResponseTable(int ne, int ni) : ne_(ne), cells_(static_cast<std::size_t>(ne) * ni) {}
+  Single& operator()(int j, int i) {
+    return cells_[static_cast<std::size_t>(i - 1) * ne_ + (j - 1)];
+  }
+
+ private:
+  std::size_t ne_;
+  std::vector<Single> cells_;
+};
+
+// The priors: ability normal with mean 0 and variance 1; slope normal with
+// mean 1 and standard deviation .5, kept positive by redrawing; threshold
+// normal with mean 0 and standard deviation 2.
+inline const Single kAbilityMean = 0, kAbilityVariance = 1;
+inline const Single kSlopeMean = 1, kSlopeSd = .5f;
+inline const Single kThresholdMean = 0, kThresholdSd = 2;
+
+struct GibbsChain {
+  GibbsChain(Single ne, int examinees, int items, ResponseTable u);
+
+  Single ne;  // the number of examinees as it was answered
+  int examinees, items;
+  ResponseTable u;  // U(J,I): the answers
+  ResponseTable z;  // Z(J,I): the augmented responses
+  Table<> theta, a, g;
+  std::int32_t seed = 0;  // the generator state of the run
+  DeviateGenerators gen;
+};
+
+// Slopes 1, thresholds from the proportion right, abilities 0.
+void StartValues(GibbsChain& c);
+
+// An augmented response for every answer, items outer, examinees inner.
+void DrawAugmentedResponses(GibbsChain& c);
+
+// An ability for every examinee.
+void DrawAbilities(GibbsChain& c);
+
+// A slope and a threshold for every item.
+void DrawItemParameters(GibbsChain& c);
+
+}  // namespace irt

@@ -14,19 +14,21 @@ namespace irt {
 
 // Which answers are yes: exact text equality, letter case included.
 enum class YesAnswers {
-  CapitalY,        // "Y" only
-  CapitalOrSmallY  // "Y" or "y"
+  CapitalY,         // "Y" only
+  CapitalOrSmallY,  // "Y" or "y"
+  AllButCapitalN    // everything but "N", the empty answer included
 };
 
 bool IsYes(std::string_view answer, YesAnswers yes);
 
 // Asks the questions in order and returns the switches in the same order.
+// The first question takes `all_yes` as its yes, the others `yes`.
 template <std::size_t N>
-std::array<Single, N> TraceDialogue(Console& con, YesAnswers yes,
+std::array<Single, N> TraceDialogue(Console& con, YesAnswers all_yes, YesAnswers yes,
                                     const std::string_view (&prompts)[N]) {
   std::array<Single, N> switches;
   switches.fill(-1);
-  if (IsYes(con.AskText(prompts[0]), yes)) {
+  if (IsYes(con.AskText(prompts[0]), all_yes)) {
     switches.fill(0);
     return switches;
   }
@@ -34,6 +36,13 @@ std::array<Single, N> TraceDialogue(Console& con, YesAnswers yes,
     if (IsYes(con.AskText(prompts[i]), yes)) switches[i] = 0;
   }
   return switches;
+}
+
+// The same with one yes for every question.
+template <std::size_t N>
+std::array<Single, N> TraceDialogue(Console& con, YesAnswers yes,
+                                    const std::string_view (&prompts)[N]) {
+  return TraceDialogue(con, yes, yes, prompts);
 }
 
 }  // namespace irt

@@ -11,6 +11,8 @@ Single BoundaryCurve(Single intercept, Single slope, Single theta, BoundaryDevia
   return 1 / (Exp(-exact) + 1);
 }
 
+Single CategoryProbability(const Table<>& pstar, int k) { return pstar(k - 1) - pstar(k); }
+
 void ClearSums(GradedScoring& s) {
   for (int k = 1; k <= s.m; ++k) s.fd(k) = 0;
   for (int r = 1; r <= s.m; ++r) {
@@ -42,13 +44,7 @@ void CategoryProportions(GradedScoring& s, const AbilityGroupTable& groups, int 
   const int m = s.m;
   if (trace) trace->print("PK AND P OBSERVED");
   for (int k = 1; k <= m; ++k) {
-    if (k == 1) {
-      s.pk(k) = 1 - s.pstar(1);
-    } else if (k == m) {
-      s.pk(k) = s.pstar(m - 1);
-    } else {
-      s.pk(k) = s.pstar(k - 1) - s.pstar(k);
-    }
+    s.pk(k) = CategoryProbability(s.pstar, k);
     s.pobs(k) = groups.r(j, k) / groups.n(j);
     if (trace) trace->print("K= ", Single(k), " PK= ", s.pk(k), " POBS= ", s.pobs(k));
   }

@@ -79,8 +79,13 @@ void ClearSums(GradedScoring& s);
 void BoundaryCurves(GradedScoring& s, const GradedItem& item, int j, Single theta,
                     Console* trace = nullptr, BoundaryDeviate deviate = BoundaryDeviate::Stored);
 
-// PK(k) = PSTAR(k - 1) - PSTAR(k) (1 - PSTAR(1) for the first category,
-// PSTAR(m - 1) for the last), then POBS(k) = R(J,k) / N(J).
+// The probability of category k from a boundary table PSTAR(0..m):
+// PSTAR(k - 1) - PSTAR(k). With PSTAR(0) = 1 and PSTAR(m) = 0 it is
+// 1 - PSTAR(1) for the first category and PSTAR(m - 1) for the last.
+Single CategoryProbability(const Table<>& pstar, int k);
+
+// PK(k), the CategoryProbability of each category, then
+// POBS(k) = R(J,k) / N(J).
 void CategoryProportions(GradedScoring& s, const AbilityGroupTable& groups, int j,
                          Console* trace = nullptr);
 

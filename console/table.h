@@ -50,4 +50,30 @@ class Table2 {
   std::vector<T> cells_;
 };
 
+template <class T = Single>
+class Table3 {
+ public:
+  Table3(int bound1, int bound2, int bound3)
+      : n1_(bound1 + 1), n2_(bound2 + 1), n3_(bound3 + 1), cells_(n1_ * n2_ * n3_) {}
+  T& operator()(int i, int j, int k, Where w = Where::current()) {
+    return cells_[Check(i, j, k, w)];
+  }
+  const T& operator()(int i, int j, int k, Where w = Where::current()) const {
+    return cells_[Check(i, j, k, w)];
+  }
+
+ private:
+  std::size_t Check(int i, int j, int k, const Where& w) const {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(n1_) ||
+        static_cast<unsigned>(j) >= static_cast<unsigned>(n2_) ||
+        static_cast<unsigned>(k) >= static_cast<unsigned>(n3_)) [[unlikely]] {
+      Fault("Unprintable error", w);
+    }
+    return (static_cast<std::size_t>(i) * static_cast<std::size_t>(n2_) + j) *
+               static_cast<std::size_t>(n3_) + k;
+  }
+  int n1_, n2_, n3_;
+  std::vector<T> cells_;
+};
+
 }  // namespace irt

@@ -127,6 +127,16 @@ TEST(Blendcal, SecondItemIsRefusedAndAskedAgain) {
   EXPECT_EQ(lines[5], "CYCLE=  1 ");
 }
 
+TEST(Blendcal, EndOfInputAtTheQuestionIsAnErrorReport) {
+  auto t = irt::testing::Run(PROGRAM_BLENDCAL, nullptr);
+  EXPECT_EQ(t.status, 1);
+  auto lines = Lines(t.output);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kQuestion);
+  EXPECT_TRUE(irt::testing::StartsWith(lines[1], "Input past end of file in module BLENDCAL at address "))
+      << lines[1];
+}
+
 // The stated values of the untraced run: the first cycle's iterations and
 // the table after the last cycle.
 TEST(Blendcal, FirstCycleIterationsAndFinalTable) {

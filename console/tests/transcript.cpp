@@ -1,6 +1,8 @@
 #include "console/tests/transcript.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,42 +21,96 @@
 
 namespace irt::testing {
 
-Transcript Run(const std::string& program, const char* answers) {
-  return RunIn("", program, answers);
-}
+namespace {
 
-Transcript RunIn(const std::string& folder, const std::string& program, const char* answers) {
+// Runs `program` in `folder` ("": this one) with standard input from
+// `answers` (nullptr: /dev/null). With `errors` set, standard error is read
+// into the transcript too; with a positive `seconds`, the program is killed
+// once that time has passed.
+Transcript Execute(const std::string& folder, const std::string& program,
+                   const std::string* answers, bool errors, double seconds) {
   char input_name[] = "/tmp/irt-answers-XXXXXX";
   int input = mkstemp(input_name);
-  if (answers != nullptr) {
-    std::string text = answers;
-    if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+  if (answers != nullptr &&
+      write(input, answers->data(), answers->size()) != static_cast<ssize_t>(answers->size())) {
+    std::abort();
   }
   close(input);
-  int out[2];
-  if (pipe(out) != 0) std::abort();
+  int out[2], err[2] = {-1, -1};
+  if (pipe(out) != 0 || (errors && pipe(err) != 0)) std::abort();
   pid_t child = fork();
   if (child == 0) {
     int in = open(answers != nullptr ? input_name : "/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    if (errors) dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
+  if (errors) close(err[1]);
   Transcript t;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) t.output.append(buffer, got);
-  close(out[0]);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // Standard error is the second stream, or none (poll skips a negative fd).
+  struct pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&t.output, &t.errors};
+  int open_streams = errors ? 2 : 1;
+  while (open_streams > 0) {
+    int wait_ms = -1;
+    if (seconds > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        t.timed_out = true;
+        kill(child, SIGKILL);
+        break;
+      }
+      wait_ms = static_cast<int>(left.count());
+    }
+    if (poll(streams, 2, wait_ms) < 0 && errno != EINTR) std::abort();
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, got);
+      } else {
+        close(streams[i].fd);
+        streams[i].fd = -1;
+        --open_streams;
+      }
+    }
+  }
+  for (auto& stream : streams) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   t.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   unlink(input_name);
   return t;
+}
+
+}  // namespace
+
+Transcript Run(const std::string& program, const char* answers) {
+  return RunIn("", program, answers);
+}
+
+Transcript RunIn(const std::string& folder, const std::string& program, const char* answers) {
+  if (answers == nullptr) return Execute(folder, program, nullptr, false, 0);
+  std::string text = answers;
+  return Execute(folder, program, &text, false, 0);
+}
+
+Transcript RunWithin(const std::string& program, const std::string& answers, double seconds,
+                     const std::string& folder) {
+  return Execute(folder, program, &answers, true, seconds);
 }
 
 WorkFolder::WorkFolder() {

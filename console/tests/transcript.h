@@ -10,8 +10,10 @@
 namespace irt::testing {
 
 struct Transcript {
-  std::string output;  // every byte the program wrote
-  int status = -1;     // its exit status
+  std::string output;      // every byte the program wrote
+  int status = -1;         // its exit status (128 + the signal that ended it)
+  std::string errors;      // what it wrote to standard error (RunWithin only)
+  bool timed_out = false;  // killed at the time limit (RunWithin only)
 };
 
 // `answers` is fed as standard input; an input of nullptr runs the program
@@ -43,6 +45,12 @@ class WorkFolder {
  private:
   std::string path_;
 };
+
+// The same with any bytes as answers, standard error kept in `errors`, and
+// the program killed when it has not ended within `seconds`; in `folder`
+// when one is given.
+Transcript RunWithin(const std::string& program, const std::string& answers, double seconds,
+                     const std::string& folder = "");
 
 // The output cut into lines at CR LF (the last line may be unterminated).
 std::vector<std::string> Lines(const std::string& output);

@@ -1,18 +1,59 @@
 #include "sampler/deviates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace irt {
 
 std::int32_t ParkMillerStep(std::int32_t s) {
-  // The quotient is taken in floating point and rounded to the nearest whole
-  // number: no quotient lies near a half (127773 is odd), and the remainder
+  return static_cast<std::int32_t>(std::int64_t{16807} * s % 2147483647);
+}
+
+std::int32_t SchrageStep(std::int32_t s) {
+  // No quotient lies near a half (127773 is odd), and the remainder
   // S - K x 127773 stays within -63886 to 63886, so no product leaves 32 bits.
-  auto k = static_cast<std::int32_t>(std::nearbyint(static_cast<long double>(s) / 127773));
+  auto k = static_cast<std::int32_t>(std::rint(static_cast<long double>(s) / 127773));
   s = 16807 * (s - k * 127773) - 2836 * k;
   if (s < 0) s = s + 2147483647;
   return s;
+}
+
+int ShuffleSlotInExtended(std::int32_t lastval) {
+  Single slot = Ext(static_cast<long double>(lastval)) / 67108865 + 1;
+  if (slot < 1) slot = 1;
+  if (slot > 32) slot = 32;
+  return Index(slot);
+}
+
+int ShuffleSlot(std::int32_t lastval) {
+  // Every step of the slot's computation keeps the order of its argument, so
+  // the slot grows with LASTVAL: first[k] is the least LASTVAL whose slot is
+  // k or more, found once by bisection on the step-by-step form.
+  static const std::array<std::int64_t, 34> first = [] {
+    std::array<std::int64_t, 34> f{};
+    f[1] = std::numeric_limits<std::int32_t>::min();
+    for (int k = 2; k <= 32; ++k) {
+      std::int64_t low = 0, high = std::numeric_limits<std::int32_t>::max();
+      while (low < high) {
+        std::int64_t mid = (low + high) / 2;
+        if (ShuffleSlotInExtended(static_cast<std::int32_t>(mid)) >= k) {
+          high = mid;
+        } else {
+          low = mid + 1;
+        }
+      }
+      f[k] = low;
+    }
+    f[33] = std::int64_t{1} << 40;
+    return f;
+  }();
+  // The nearest whole number of the exact quotient, then the bounds.
+  std::int64_t guess = (std::int64_t{lastval} + 33554432) / 67108865 + 1;
+  int k = static_cast<int>(std::clamp<std::int64_t>(guess, 1, 32));
+  while (k < 32 && lastval >= first[k + 1]) ++k;
+  while (k > 1 && lastval < first[k]) --k;
+  return k;
 }
 
 void DeviateGenerators::UniformDeviate(std::int32_t& state, Single& r, Where where) {
@@ -28,16 +69,15 @@ void DeviateGenerators::UniformDeviate(std::int32_t& state, Single& r, Where whe
     lastval_ = shuffle_[1];
   }
   state = ParkMillerStep(state);
-  Single slot = Ext(static_cast<long double>(lastval_), where) / 67108865 + 1;
-  if (slot < 1) slot = 1;
-  if (slot > kTable) slot = kTable;
-  int k = Index(slot, where);
+  int k = ShuffleSlot(lastval_);
   lastval_ = shuffle_[k];
   shuffle_[k] = state;
-  const Single scale = 4.656612873077393E-10f;  // 2^-31
-  const Single cap = .99999988f;                 // 1 - 2^-23
-  Ext deviate = scale * Ext(static_cast<long double>(lastval_), where);
-  r = deviate > cap ? cap : Single(deviate, where);
+  // R = 2^-31 x LASTVAL, held at the cap 1 - 2^-23. The product is exact,
+  // so its single is the nearest single of LASTVAL scaled by 2^-31; it
+  // passes the cap exactly when LASTVAL > 2^31 - 2^8.
+  const float scale = 4.656612873077393E-10f;  // 2^-31
+  const Single cap = .99999988f;                // 1 - 2^-23
+  r = lastval_ > 2147483392 ? cap : Single(static_cast<float>(lastval_) * scale);
 }
 
 void DeviateGenerators::NormalDeviate(std::int32_t& state, Single& g, Where where) {
@@ -61,7 +101,7 @@ void DeviateGenerators::NormalDeviate(std::int32_t& state, Single& g, Where wher
   }
 }
 
-void NormalCdf(const Single& x, Single& p) {
+void NormalCdfInExtended(const Single& x, Single& p) {
   const Single d1 = .0498673470f, d2 = .0211410061f, d3 = .0032776263f, d4 = .0000380036f,
                d5 = .0000488906f, d6 = .0000053830f;
   const Single bound = 4.87726f;
@@ -83,7 +123,7 @@ void NormalCdf(const Single& x, Single& p) {
   }
 }
 
-void NormalQuantile(const Single& p, Single& z) {
+void NormalQuantileInExtended(const Single& p, Single& z) {
   const Single c0 = 2.515517f, c1 = .802853f, c2 = .010328f;
   const Single e1 = 1.432788f, e2 = .189269f, e3 = .001308f;
   if (p < .00001f) {

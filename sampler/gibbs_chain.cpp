@@ -14,7 +14,9 @@ GibbsChain::GibbsChain(Single ne, int examinees, int items, ResponseTable u)
       z(examinees, items),
       theta(examinees),
       a(items),
-      g(items) {}
+      g(items),
+      eta(examinees),
+      phi0(examinees) {}
 
 // Start values: slopes 1, thresholds from the proportion right, abilities 0.
 void StartValues(GibbsChain& c) {
@@ -35,18 +37,23 @@ void StartValues(GibbsChain& c) {
 // answer, by its inverse distribution function.
 void DrawAugmentedResponses(GibbsChain& c) {
   for (int i = 1; i <= c.items; ++i) {
+    // The means and the probabilities below 0 do not depend on the draws:
+    // they are formed for all examinees of the item first, in a pass that
+    // the processor can overlap, and the draws then follow in their order.
     for (int j = 1; j <= c.examinees; ++j) {
-      Single eta = c.theta(j) * c.a(i) - c.g(i);
-      Single neta = -eta;
-      Single phi0;
-      NormalCdf(neta, phi0);  // the probability of a response below 0
+      c.eta(j) = c.theta(j) * c.a(i) - c.g(i);
+      Single neta = -c.eta(j);
+      NormalCdf(neta, c.phi0(j));
+    }
+    for (int j = 1; j <= c.examinees; ++j) {
+      Single phi0 = c.phi0(j);
       Single u1;
       c.gen.UniformDeviate(c.seed, u1);
       Single uji = c.u(j, i);
       Single pz = ((1 - uji) * phi0 + (1 - phi0) * uji) * u1 + uji * phi0;
       Single zz;
       NormalQuantile(pz, zz);
-      c.z(j, i) = zz + eta;
+      c.z(j, i) = zz + c.eta(j);
     }
   }
 }

@@ -43,6 +43,7 @@ struct GibbsChain {
   ResponseTable u;  // U(J,I): the answers
   ResponseTable z;  // Z(J,I): the augmented responses
   Table<> theta, a, g;
+  Table<> eta, phi0;  // per examinee, within the draw of one item's responses
   std::int32_t seed = 0;  // the generator state of the run
   DeviateGenerators gen;
 };

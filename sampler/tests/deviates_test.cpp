@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "console/format.h"
@@ -9,15 +11,38 @@
 namespace irt {
 namespace {
 
-TEST(ParkMillerStep, IsTheMultiplicationModuloTheMersennePrime) {
-  const std::int32_t states[] = {1,          2,          127772,     127773,    127774,
-                                 16807,      63886,      63887,      1043618065, 1073741823,
-                                 1073741824, 2147483645, 2147483646};
-  for (std::int32_t s : states) {
-    std::int64_t expected = 16807LL * s % 2147483647;
-    EXPECT_EQ(ParkMillerStep(s), expected) << s;
+// The 64-bit product and Schrage's decomposition agree on every state.
+TEST(ParkMillerStep, EqualsSchragesDecompositionOverEveryState) {
+  std::int64_t differ = 0;
+  for (std::int64_t s = 1; s <= 2147483647; ++s) {
+    auto state = static_cast<std::int32_t>(s);
+    differ += ParkMillerStep(state) != SchrageStep(state);
   }
-  EXPECT_EQ(ParkMillerStep(2147483647), 0);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(SchrageStep(1), 16807);
+  EXPECT_EQ(SchrageStep(127773), 16807LL * 127773 % 2147483647);
+  EXPECT_EQ(SchrageStep(2147483646), 2147483647 - 16807);
+  EXPECT_EQ(SchrageStep(2147483647), 0);
+}
+
+// The slot grows with LASTVAL, so the two forms agree everywhere when they
+// agree around every place where the slot changes.
+TEST(ShuffleSlot, EqualsTheStepByStepFormAroundEveryChange) {
+  EXPECT_EQ(ShuffleSlot(2147483646), 32);  // slot number 33, held at 32
+  EXPECT_EQ(ShuffleSlotInExtended(2147483646), 32);
+  EXPECT_EQ(ShuffleSlot(1), 1);
+  EXPECT_EQ(ShuffleSlotInExtended(1), 1);
+  EXPECT_EQ(ShuffleSlotInExtended(0), 1);
+  int changes = 0;
+  for (std::int64_t at = 0; at < 2147483647; at += 67108865 / 2) {
+    for (std::int64_t l = std::max<std::int64_t>(0, at - 600);
+         l <= std::min<std::int64_t>(2147483647, at + 600); ++l) {
+      auto lastval = static_cast<std::int32_t>(l);
+      ASSERT_EQ(ShuffleSlot(lastval), ShuffleSlotInExtended(lastval)) << lastval;
+      if (l > 0) changes += ShuffleSlotInExtended(lastval) != ShuffleSlotInExtended(lastval - 1);
+    }
+  }
+  EXPECT_EQ(changes, 31);  // every change of slot was inside a window
 }
 
 std::string Text(Single s) { return FreeFormatNumber(s); }
@@ -117,10 +142,12 @@ TEST(NormalCdf, ValuesAndTailBounds) {
       {4.8772607f, " .99999 "},
   };
   for (const Case& c : cases) {
-    Single x = c.x, p;
-    NormalCdf(x, p);
-    EXPECT_EQ(Text(p), c.p) << c.x;
-    EXPECT_EQ(x.value(), c.x);
+    for (auto cdf : {NormalCdf, NormalCdfInExtended}) {
+      Single x = c.x, p;
+      cdf(x, p);
+      EXPECT_EQ(Text(p), c.p) << c.x;
+      EXPECT_EQ(x.value(), c.x);
+    }
   }
   Single x = 4.87726f, p;
   NormalCdf(x, p);
@@ -142,10 +169,12 @@ TEST(NormalQuantile, ValuesAndTailBounds) {
       {0.999991f, " 4.87762 "},
   };
   for (const Case& c : cases) {
-    Single p = c.p, z;
-    NormalQuantile(p, z);
-    EXPECT_EQ(Text(z), c.z) << c.p;
-    EXPECT_EQ(p.value(), c.p);
+    for (auto quantile : {NormalQuantile, NormalQuantileInExtended}) {
+      Single p = c.p, z;
+      quantile(p, z);
+      EXPECT_EQ(Text(z), c.z) << c.p;
+      EXPECT_EQ(p.value(), c.p);
+    }
   }
   // symmetric up to the rounding of 1 - P
   Single p = .025f, low, high;
@@ -153,6 +182,42 @@ TEST(NormalQuantile, ValuesAndTailBounds) {
   Single q = .975f;
   NormalQuantile(q, high);
   EXPECT_NEAR(low.value(), -high.value(), 1e-6);
+}
+
+// The fast forms against the extended ones on a spread of inputs: every
+// 4099th single-precision bit pattern of the range that reaches the
+// formulas (bench/normal_check goes through all of them).
+TEST(NormalFunctions, FastFormsEqualTheExtendedOnesAcrossTheirRange) {
+  std::int64_t differ = 0, tried = 0;
+  auto each = [&](float from, float to, auto check) {
+    std::uint32_t low, high;
+    std::memcpy(&low, &from, 4);
+    std::memcpy(&high, &to, 4);
+    for (std::uint32_t bits = low; bits <= high; bits += 4099) {
+      float v;
+      std::memcpy(&v, &bits, 4);
+      differ += check(v);
+      ++tried;
+    }
+  };
+  auto cdf = [](float v) {
+    for (float x : {v, -v}) {
+      Single in = x, fast, extended;
+      NormalCdf(in, fast);
+      NormalCdfInExtended(in, extended);
+      if (fast.value() != extended.value()) return true;
+    }
+    return false;
+  };
+  auto quantile = [](float v) {
+    Single in = v, fast, extended;
+    NormalQuantile(in, fast);
+    NormalQuantileInExtended(in, extended);
+    return fast.value() != extended.value();
+  };
+  each(0.0f, 4.87727f, cdf);
+  each(.0000099f, .999991f, quantile);
+  EXPECT_EQ(differ, 0) << " of " << tried;
 }
 
 }  // namespace

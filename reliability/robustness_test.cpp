@@ -5,7 +5,9 @@
 // A failure names the seed and the answers, so that the run can be repeated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <regex>
 #include <string>
@@ -31,10 +33,23 @@ struct Program {
   const char* path;
   std::vector<Answer> questions;  // in the order asked when every answer is no
   bool stops;                     // its normal end is the stop report
+  // For a program that reads a response file: its contents, put in a fresh
+  // working folder for every run.
+  const char* response_file = nullptr;
+  // No accepted number below this reaches the program (chaincal multiplies
+  // two of its answers into its number of iterations).
+  float lowest = -std::numeric_limits<float>::infinity();
+  // Lines besides the error reports that a run may end on with status 1: the
+  // program's own messages for answers it cannot work with.
+  std::vector<std::string> own_failures = {};
 };
 
 // The test names show the program.
 void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
+
+// No accepted number above this reaches a program, whichever question it
+// lands on (a refused answer shifts the later ones to earlier questions).
+constexpr float kLargestCount = 8;
 
 using enum Answer;
 const Program kPrograms[] = {
@@ -48,13 +63,16 @@ const Program kPrograms[] = {
     {"popcal", PROGRAM_POPCAL, {}, false},
     {"raschcal", PROGRAM_RASCHCAL, {YesNo, Count}, false},
     {"raschem", PROGRAM_RASCHEM, {YesNo, Count}, false},
+    {"chaincal", PROGRAM_CHAINCAL, {YesNo, Count, Count, Choice, Count, Count, Count}, false,
+     // eight examinees by eight items, the most that the counts can ask for
+     "0 1 1 0 1 0 0 1\r\n1 1 0 1 0 0 1 1\r\n0 0 0 1 1 1 0 1\r\n1 0 1 1 0 1 1 0\r\n"
+     "1 1 1 0 0 0 1 0\r\n0 1 0 0 1 1 1 1\r\n1 0 0 1 1 0 0 0\r\n0 0 1 0 0 1 1 1\r\n",
+     -kLargestCount,
+     {"THE NUMBER OF EXAMINEES MUST NOT BE NEGATIVE", "THE NUMBER OF ITEMS MUST BE AT LEAST 1"}},
 };
 
 constexpr int kStreams = 300;
 constexpr double kSecondsPerRun = 10;
-// No accepted number above this reaches a program, whichever question it
-// lands on (a refused answer shifts the later ones to earlier questions).
-constexpr float kLargestCount = 8;
 
 // The answers of one stream, drawn from a seeded generator.
 class Answers {
@@ -67,7 +85,7 @@ class Answers {
     std::size_t lines = program.questions.size() + Below(4);
     for (std::size_t i = 0; i < lines; ++i) {
       Answer kind = i < program.questions.size() ? program.questions[i] : Choice;
-      stream += Line(kind) + (Below(10) == 0 ? "\r\n" : "\n");
+      stream += Line(kind, program.lowest) + (Below(10) == 0 ? "\r\n" : "\n");
     }
     // input that ends early, sometimes in the middle of a line
     if (Below(4) == 0 && !stream.empty()) {
@@ -84,11 +102,14 @@ class Answers {
   }
 
   // One answer line: usually one that fits the question, else anything.
-  std::string Line(Answer kind) {
+  std::string Line(Answer kind, float lowest) {
     for (;;) {
       std::string line = Below(2) == 0 ? Fitting(kind) : Anything();
       float value;
-      if (irt::ParseNumber(line, value) == irt::Parsed::Ok && value > kLargestCount) continue;
+      if (irt::ParseNumber(line, value) == irt::Parsed::Ok &&
+          (value > kLargestCount || value < lowest)) {
+        continue;
+      }
       return line;
     }
   }
@@ -190,7 +211,9 @@ TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
   const Program& program = GetParam();
   for (std::uint32_t seed = 1; seed <= kStreams; ++seed) {
     std::string answers = Answers(seed * 7919u ^ NameHash(program.name)).Stream(program);
-    auto run = RunWithin(program.path, answers, kSecondsPerRun);
+    irt::testing::WorkFolder folder;
+    if (program.response_file != nullptr) folder.Put("IRPB.DAT", program.response_file);
+    auto run = RunWithin(program.path, answers, kSecondsPerRun, folder.path());
     std::string where = std::string(program.name) + " seed " + std::to_string(seed) +
                         ", answers \"" + Escaped(answers) + "\"";
     ASSERT_FALSE(run.timed_out) << where;
@@ -198,7 +221,11 @@ TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
     auto lines = Lines(run.output);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     std::string last = lines.empty() ? "" : lines.back();
-    if (run.status == 1) {
+    bool own_failure = std::find(program.own_failures.begin(), program.own_failures.end(),
+                                 last) != program.own_failures.end();
+    if (run.status == 1 && own_failure) {
+      continue;
+    } else if (run.status == 1) {
       ASSERT_TRUE(IsReportLine(last, program.name)) << where << "\nlast line: " << last;
       ASSERT_NE(last.rfind("STOP in", 0), 0u) << where;
     } else {

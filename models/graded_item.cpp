@@ -5,10 +5,12 @@ namespace irt {
 Single BoundaryCurve(Single intercept, Single slope, Single theta, BoundaryDeviate deviate,
                      Single* dev) {
   Ext exact = intercept + theta * slope;
+  // An unrounded deviate is never stored, so it may lie beyond the
+  // single-precision range without an overflow.
+  if (deviate == BoundaryDeviate::Unrounded) return 1 / (Exp(-exact) + 1);
   Single stored = exact;
   if (dev != nullptr) *dev = stored;
-  if (deviate == BoundaryDeviate::Stored) return 1 / (Exp(-Ext(stored)) + 1);
-  return 1 / (Exp(-exact) + 1);
+  return 1 / (Exp(-Ext(stored)) + 1);
 }
 
 Single CategoryProbability(const Table<>& pstar, int k) { return pstar(k - 1) - pstar(k); }

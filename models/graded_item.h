@@ -38,7 +38,8 @@ struct GradedItem {
 enum class BoundaryDeviate { Stored, Unrounded };
 
 // P*(k) of one boundary at ability `theta`: 1 / (EXP(-deviate) + 1) with the
-// deviate intercept + theta x slope. `dev` receives the deviate as stored.
+// deviate intercept + theta x slope. `dev` receives the deviate as stored;
+// an unrounded deviate is not stored and leaves it as it was.
 Single BoundaryCurve(Single intercept, Single slope, Single theta,
                      BoundaryDeviate deviate = BoundaryDeviate::Stored, Single* dev = nullptr);
 

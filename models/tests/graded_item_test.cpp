@@ -89,6 +89,15 @@ TEST(GradedItem, StoredOrUnroundedDeviate) {
     EXPECT_EQ(Curve(c.c, c.a, c.theta, true), c.stored);
     EXPECT_EQ(Curve(c.c, c.a, c.theta, false), c.unrounded);
   }
+  // A deviate beyond the single-precision range overflows only where it is
+  // stored; carried unrounded, its curve is simply 1.
+  EXPECT_EQ(BoundaryCurve(3e38f, 3e38f, 1, BoundaryDeviate::Unrounded).value(), 1.f);
+  try {
+    BoundaryCurve(3e38f, 3e38f, 1, BoundaryDeviate::Stored);
+    ADD_FAILURE() << "a stored deviate of 6E+38 must overflow";
+  } catch (const ProgramFault& fault) {
+    EXPECT_EQ(fault.message, "Overflow");
+  }
 }
 
 // Seven groups of known ability (those of the calibration program) under the

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/tests/scripted_terminal.h"
 #include "console/tests/transcript.h"
+#include "multigroup/blendcal.h"
 
 namespace {
 
@@ -135,6 +138,50 @@ TEST(Blendcal, EndOfInputAtTheQuestionIsAnErrorReport) {
   EXPECT_EQ(lines[0], kQuestion);
   EXPECT_TRUE(irt::testing::StartsWith(lines[1], "Input past end of file in module BLENDCAL at address "))
       << lines[1];
+}
+
+// With every grid point at 0 the slope's row of the information is 0 for
+// every item. Each item's loop then ends at its first decomposition, after
+// the message: no step, no row, no change; the next item follows, and the
+// table keeps the start values through all 25 cycles.
+TEST(Blendcal, RowOfZerosEndsTheItemsIterationsForTheCycle) {
+  std::string answers, flags, frequencies;
+  for (int l = 1; l <= 58; ++l) {
+    const char* comma = l > 1 ? "," : "";
+    answers += comma + std::string("1,2,1,2,3");
+    flags += comma + std::string("1,1,1,1,1");
+    frequencies += comma + std::string("1");
+  }
+  irt::testing::ScriptedTerminal terminal({"N"});
+  int status = irt::RunProgram("blendcal", terminal, [&](irt::Console& con) {
+    irt::BuiltInData data{answers, flags, frequencies, "0,0,0,.693,.693", "0,0,0,-.693,-.693",
+                          "1,1,1,1,1", "0,0,0,0,0,0,0,0,0,0"};
+    irt::Blendcal(con, data);
+  });
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> expected;
+  for (int cycle = 1; cycle <= 25; ++cycle) {
+    expected.push_back("");
+    expected.push_back("CYCLE=  " + std::to_string(cycle) + " ");
+    for (int i = 1; i <= 5; ++i) {
+      expected.push_back("");
+      expected.push_back(i <= 3 ? "         I        IT ZETA(I,1) LAMBDA(I)"
+                                : "         I        IT ZETA(I,1) ZETA(I,2) LAMBDA(I)");
+      expected.push_back("Singlular matrix.");
+    }
+    for (int i = 1; i <= 3; ++i) {
+      expected.push_back("");
+      expected.push_back("         I ZETA(I,1) LAMBDA(I)    B(I,1)");
+      expected.push_back("   " + std::to_string(i) + ".00000   0.00000   1.00000   0.00000");
+    }
+    for (int i = 4; i <= 5; ++i) {
+      expected.push_back("");
+      expected.push_back("         I ZETA(I,1) ZETA(I,2) LAMBDA(I)    B(I,1)    B(I,2)");
+      expected.push_back("   " + std::to_string(i) +
+                         ".00000   0.69300  -0.69300   1.00000  -0.69300   0.69300");
+    }
+  }
+  EXPECT_EQ(Lines(AfterQuestion(terminal.output)), expected);
 }
 
 // The stated values of the untraced run: the first cycle's iterations and

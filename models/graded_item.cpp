@@ -149,16 +149,16 @@ void EvaluateObservedCategory(const GradedItem& item, Single theta, int k, Obser
     v.pstar_lower = 1;
     v.w_lower = 0;
   } else {
-    v.dev_lower = item.cpt(k - 1) + item.a * theta;
-    v.pstar_lower = 1 / (Exp(-v.dev_lower) + 1);
+    v.pstar_lower = BoundaryCurve(item.cpt(k - 1), item.a, theta, BoundaryDeviate::Stored,
+                                  &v.dev_lower);
     v.w_lower = (1 - v.pstar_lower) * v.pstar_lower;
   }
   if (k == item.m) {
     v.pstar_upper = 0;
     v.w_upper = 0;
   } else {
-    v.dev_upper = item.cpt(k) + item.a * theta;
-    v.pstar_upper = 1 / (Exp(-v.dev_upper) + 1);
+    v.pstar_upper =
+        BoundaryCurve(item.cpt(k), item.a, theta, BoundaryDeviate::Stored, &v.dev_upper);
     v.w_upper = (1 - v.pstar_upper) * v.pstar_upper;
   }
   v.p = v.pstar_lower - v.pstar_upper;

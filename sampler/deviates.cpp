@@ -6,10 +6,6 @@
 
 namespace irt {
 
-std::int32_t ParkMillerStep(std::int32_t s) {
-  return static_cast<std::int32_t>(std::int64_t{16807} * s % 2147483647);
-}
-
 std::int32_t SchrageStep(std::int32_t s) {
   // No quotient lies near a half (127773 is odd), and the remainder
   // S - K x 127773 stays within -63886 to 63886, so no product leaves 32 bits.
@@ -26,58 +22,38 @@ int ShuffleSlotInExtended(std::int32_t lastval) {
   return Index(slot);
 }
 
-int ShuffleSlot(std::int32_t lastval) {
-  // Every step of the slot's computation keeps the order of its argument, so
-  // the slot grows with LASTVAL: first[k] is the least LASTVAL whose slot is
-  // k or more, found once by bisection on the step-by-step form.
-  static const std::array<std::int64_t, 34> first = [] {
-    std::array<std::int64_t, 34> f{};
-    f[1] = std::numeric_limits<std::int32_t>::min();
-    for (int k = 2; k <= 32; ++k) {
-      std::int64_t low = 0, high = std::numeric_limits<std::int32_t>::max();
-      while (low < high) {
-        std::int64_t mid = (low + high) / 2;
-        if (ShuffleSlotInExtended(static_cast<std::int32_t>(mid)) >= k) {
-          high = mid;
-        } else {
-          low = mid + 1;
-        }
+namespace detail {
+
+std::array<std::int64_t, 34> SlotStarts() {
+  std::array<std::int64_t, 34> first{};
+  first[1] = std::numeric_limits<std::int32_t>::min();
+  for (int k = 2; k <= 32; ++k) {
+    std::int64_t low = 0, high = std::numeric_limits<std::int32_t>::max();
+    while (low < high) {
+      std::int64_t mid = (low + high) / 2;
+      if (ShuffleSlotInExtended(static_cast<std::int32_t>(mid)) >= k) {
+        high = mid;
+      } else {
+        low = mid + 1;
       }
-      f[k] = low;
     }
-    f[33] = std::int64_t{1} << 40;
-    return f;
-  }();
-  // The nearest whole number of the exact quotient, then the bounds.
-  std::int64_t guess = (std::int64_t{lastval} + 33554432) / 67108865 + 1;
-  int k = static_cast<int>(std::clamp<std::int64_t>(guess, 1, 32));
-  while (k < 32 && lastval >= first[k + 1]) ++k;
-  while (k > 1 && lastval < first[k]) --k;
-  return k;
+    first[k] = low;
+  }
+  first[33] = std::int64_t{1} << 40;
+  return first;
 }
 
-void DeviateGenerators::UniformDeviate(std::int32_t& state, Single& r, Where where) {
-  constexpr int kTable = 32;
-  if (state <= 0 || lastval_ == 0) {
-    if (state == std::numeric_limits<std::int32_t>::min()) Fault("Overflow", where);
-    state = -state > 1 ? -state : 1;
-    // warm-up: the first eight values are discarded
-    for (int j = kTable + 8; j >= 1; --j) {
-      state = ParkMillerStep(state);
-      if (j <= kTable) shuffle_[j] = state;
-    }
-    lastval_ = shuffle_[1];
+}  // namespace detail
+
+void DeviateGenerators::StartTable(std::int32_t& state, Where where) {
+  if (state == std::numeric_limits<std::int32_t>::min()) Fault("Overflow", where);
+  state = -state > 1 ? -state : 1;
+  // warm-up: the first eight values are discarded
+  for (int j = kTable + 8; j >= 1; --j) {
+    state = ParkMillerStep(state);
+    if (j <= kTable) shuffle_[j] = state;
   }
-  state = ParkMillerStep(state);
-  int k = ShuffleSlot(lastval_);
-  lastval_ = shuffle_[k];
-  shuffle_[k] = state;
-  // R = 2^-31 x LASTVAL, held at the cap 1 - 2^-23. The product is exact,
-  // so its single is the nearest single of LASTVAL scaled by 2^-31; it
-  // passes the cap exactly when LASTVAL > 2^31 - 2^8.
-  const float scale = 4.656612873077393E-10f;  // 2^-31
-  const Single cap = .99999988f;                // 1 - 2^-23
-  r = lastval_ > 2147483392 ? cap : Single(static_cast<float>(lastval_) * scale);
+  lastval_ = shuffle_[1];
 }
 
 void DeviateGenerators::NormalDeviate(std::int32_t& state, Single& g, Where where) {

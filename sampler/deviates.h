@@ -24,7 +24,10 @@ namespace irt {
 
 // One step of the congruential sequence: 16807 x S modulo 2^31 - 1 for
 // 1 <= S <= 2^31 - 2 (2^31 - 1 itself gives 0), as one 64-bit product.
-std::int32_t ParkMillerStep(std::int32_t s);
+inline std::int32_t ParkMillerStep(std::int32_t s) {
+  return static_cast<std::int32_t>(std::int64_t{16807} * s % 2147483647);
+}
+
 // The same step by Schrage's decomposition in 32-bit integers: the quotient
 // K = S / 127773 in floating point rounded to the nearest whole number, then
 // S = 16807 x (S - K x 127773) - 2836 x K, plus 2^31 - 1 when negative. It
@@ -33,10 +36,27 @@ std::int32_t SchrageStep(std::int32_t s);
 
 // The slot of the shuffle table chosen by the last value taken from it:
 // LASTVAL / 67108865 + 1 stored in single precision, held within [1, 32],
-// rounded to the nearest whole number, halves to the even neighbour.
-int ShuffleSlot(std::int32_t lastval);
-// The same slot through the checked types, step by step.
+// rounded to the nearest whole number, halves to the even neighbour. This
+// form takes these steps through the checked types; ShuffleSlot gives the
+// same slot from integers.
 int ShuffleSlotInExtended(std::int32_t lastval);
+
+namespace detail {
+// Every step of the slot's computation keeps the order of its argument, so
+// the slot grows with LASTVAL: element k is the least LASTVAL whose slot is
+// k or more, found by bisection on the step-by-step form.
+std::array<std::int64_t, 34> SlotStarts();
+inline const std::array<std::int64_t, 34> kSlotStarts = SlotStarts();
+}  // namespace detail
+
+inline int ShuffleSlot(std::int32_t lastval) {
+  // The nearest whole number of the exact quotient, then the true bounds.
+  std::int64_t guess = (std::int64_t{lastval} + 33554432) / 67108865 + 1;
+  int k = guess < 1 ? 1 : guess > 32 ? 32 : static_cast<int>(guess);
+  while (k < 32 && lastval >= detail::kSlotStarts[k + 1]) ++k;
+  while (k > 1 && lastval < detail::kSlotStarts[k]) --k;
+  return k;
+}
 
 class DeviateGenerators {
  public:
@@ -44,13 +64,30 @@ class DeviateGenerators {
   // state of 0 or less, and the first call, start the shuffle table again
   // from the state's magnitude (at least 1). "Overflow" when the magnitude
   // does not fit 32 bits.
-  void UniformDeviate(std::int32_t& state, Single& r, Where where = Where::current());
+  void UniformDeviate(std::int32_t& state, Single& r, Where where = Where::current()) {
+    if (state <= 0 || lastval_ == 0) [[unlikely]] StartTable(state, where);
+    state = ParkMillerStep(state);
+    int k = ShuffleSlot(lastval_);
+    lastval_ = shuffle_[k];
+    shuffle_[k] = state;
+    // R = 2^-31 x LASTVAL, held at the cap 1 - 2^-23. The product is exact,
+    // so its single is the nearest single of LASTVAL scaled by 2^-31; it
+    // passes the cap exactly when LASTVAL > 2^31 - 2^8.
+    const float scale = 4.656612873077393E-10f;  // 2^-31
+    const Single cap = .99999988f;                // 1 - 2^-23
+    r = lastval_ > 2147483392 ? cap : Single(static_cast<float>(lastval_) * scale);
+  }
 
   // G receives a standard normal deviate. Every second call returns the
   // spare of the last pair without touching the state.
   void NormalDeviate(std::int32_t& state, Single& g, Where where = Where::current());
 
  private:
+  static constexpr int kTable = 32;
+  // The start of the table: the magnitude of the state (at least 1), forty
+  // steps of which the last 32 fill the table.
+  void StartTable(std::int32_t& state, Where where);
+
   std::array<std::int32_t, 33> shuffle_{};  // slots 1 to 32
   std::int32_t lastval_ = 0;
   Single spareflag_ = 0;

@@ -16,7 +16,11 @@ GibbsChain::GibbsChain(Single ne, int examinees, int items, ResponseTable u)
       a(items),
       g(items),
       eta(examinees),
-      phi0(examinees) {}
+      phi0(examinees),
+      pz(examinees),
+      examinee_sz(examinees),
+      item_stz(items),
+      item_sz(items) {}
 
 // Start values: slopes 1, thresholds from the proportion right, abilities 0.
 void StartValues(GibbsChain& c) {
@@ -37,9 +41,11 @@ void StartValues(GibbsChain& c) {
 // answer, by its inverse distribution function.
 void DrawAugmentedResponses(GibbsChain& c) {
   for (int i = 1; i <= c.items; ++i) {
-    // The means and the probabilities below 0 do not depend on the draws:
-    // they are formed for all examinees of the item first, in a pass that
-    // the processor can overlap, and the draws then follow in their order.
+    // Only the uniform deviates depend on one another, through the
+    // generator. The means and the probabilities below 0 are formed for all
+    // examinees of the item first, then the deviates are drawn in their
+    // order, then the quantiles are taken: each of the first and last passes
+    // is a run of independent steps that the processor can overlap.
     for (int j = 1; j <= c.examinees; ++j) {
       c.eta(j) = c.theta(j) * c.a(i) - c.g(i);
       Single neta = -c.eta(j);
@@ -50,9 +56,11 @@ void DrawAugmentedResponses(GibbsChain& c) {
       Single u1;
       c.gen.UniformDeviate(c.seed, u1);
       Single uji = c.u(j, i);
-      Single pz = ((1 - uji) * phi0 + (1 - phi0) * uji) * u1 + uji * phi0;
+      c.pz(j) = ((1 - uji) * phi0 + (1 - phi0) * uji) * u1 + uji * phi0;
+    }
+    for (int j = 1; j <= c.examinees; ++j) {
       Single zz;
-      NormalQuantile(pz, zz);
+      NormalQuantile(c.pz(j), zz);
       c.z(j, i) = zz + c.eta(j);
     }
   }
@@ -65,9 +73,16 @@ void DrawAbilities(GibbsChain& c) {
   for (int i = 1; i <= c.items; ++i) sa2 = sa2 + c.a(i) * c.a(i);
   Single v = 1 / sa2;
   Single vt = 1 / (1 / v + 1 / kAbilityVariance);
+  // Each examinee's sum runs over the items in order; the sums of all
+  // examinees are formed side by side, item after item, so that they overlap.
+  for (int j = 1; j <= c.examinees; ++j) c.examinee_sz(j) = 0;
+  for (int i = 1; i <= c.items; ++i) {
+    for (int j = 1; j <= c.examinees; ++j) {
+      c.examinee_sz(j) = c.examinee_sz(j) + c.a(i) * (c.z(j, i) + c.g(i));
+    }
+  }
   for (int j = 1; j <= c.examinees; ++j) {
-    Single sz = 0;
-    for (int i = 1; i <= c.items; ++i) sz = sz + c.a(i) * (c.z(j, i) + c.g(i));
+    Single sz = c.examinee_sz(j);
     Single mt = (kAbilityMean / kAbilityVariance + sz) * vt;
     Single e;
     c.gen.NormalDeviate(c.seed, e);
@@ -101,13 +116,21 @@ void DrawItemParameters(GibbsChain& c) {
   Single l21 = cov.a12 / l11;
   Single l12 = 0;
   Single l22 = Sqr(cov.a22 - cov.a12 * cov.a12 / cov.a11);
+  // Each item's sums run over the examinees in order; the sums of all items
+  // are formed side by side, examinee after examinee, so that they overlap.
   for (int i = 1; i <= c.items; ++i) {
-    Single stz = 0, sz = 0;
-    for (int j = 1; j <= c.examinees; ++j) {
-      stz = stz + c.theta(j) * c.z(j, i);
-      sz = sz + c.z(j, i);
+    c.item_stz(i) = 0;
+    c.item_sz(i) = 0;
+  }
+  for (int j = 1; j <= c.examinees; ++j) {
+    for (int i = 1; i <= c.items; ++i) {
+      c.item_stz(i) = c.item_stz(i) + c.theta(j) * c.z(j, i);
+      c.item_sz(i) = c.item_sz(i) + c.z(j, i);
     }
-    sz = -sz;
+  }
+  for (int i = 1; i <= c.items; ++i) {
+    Single stz = c.item_stz(i);
+    Single sz = -c.item_sz(i);
     Single ma = (p11 * kSlopeMean + stz) * cov.a11 + (p22 * kThresholdMean + sz) * cov.a12;
     Single mg = (p11 * kSlopeMean + stz) * cov.a21 + (p22 * kThresholdMean + sz) * cov.a22;
     do {

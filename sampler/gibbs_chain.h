@@ -43,7 +43,10 @@ struct GibbsChain {
   ResponseTable u;  // U(J,I): the answers
   ResponseTable z;  // Z(J,I): the augmented responses
   Table<> theta, a, g;
-  Table<> eta, phi0;  // per examinee, within the draw of one item's responses
+  // Working tables of the draws: per examinee within one item's responses,
+  // and the sums of the ability and item steps.
+  Table<> eta, phi0, pz;
+  Table<> examinee_sz, item_stz, item_sz;
   std::int32_t seed = 0;  // the generator state of the run
   DeviateGenerators gen;
 };

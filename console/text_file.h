@@ -47,7 +47,12 @@ class OutputFile {
     channel_.print(items...);
   }
 
-  // Completes the file. A write that finds no room is "Disk full".
+  // Passes every line written so far to the file, so that it stays there
+  // whatever ends the program. A write that finds no room is "Disk full".
+  void Flush(Where where = Where::current()) {
+    if (fd_ >= 0) Drain(where);
+  }
+  // Completes the file, with the same report.
   void Close(Where where = Where::current());
   // Closes the file as it stands, without a report (the program is ending on
   // an error of its own).

@@ -65,6 +65,8 @@ void Record(GibbsChain& c, ResultFiles& f, Single it) {
   for (int j = 1; j <= c.examinees; ++j) f.thet.print(picture, it, Single(j), c.theta(j));
   for (int i = 1; i <= c.items; ++i) f.avect.print(picture, c.a(i));
   for (int i = 1; i <= c.items; ++i) f.gvect.print(picture, c.g(i));
+  // A run stopped from outside keeps every recording it has made.
+  for (OutputFile* file : {&f.item, &f.thet, &f.avect, &f.gvect}) file->Flush();
 }
 
 // Counts that would leave a table without items or with a negative number

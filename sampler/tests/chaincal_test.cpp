@@ -250,6 +250,23 @@ TEST(Chaincal, BadFilesAndCountsEndTheRun) {
   }
 }
 
+// A run stopped from outside, here at the end of its time, keeps every
+// recording it has made, each line whole.
+TEST(Chaincal, StoppedRunKeepsItsRecordings) {
+  WorkFolder folder;
+  folder.Put("IRPB.DAT", kSmall);
+  auto run = irt::testing::RunWithin(PROGRAM_CHAINCAL, "S\n3\n2\n7\n1\n1\n1E7\n", .5,
+                                     folder.path());
+  ASSERT_TRUE(run.timed_out);
+  for (auto [name, lines_per_recording] :
+       {std::pair{"ITEM.OUT", 2}, {"THET.OUT", 3}, {"AVECT.COL", 2}, {"GVECT.COL", 2}}) {
+    std::string text = folder.Contents(name);
+    ASSERT_GE(text.size(), 2u) << name;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;
+    EXPECT_EQ(Lines(text).size() % lines_per_recording, 0u) << name;
+  }
+}
+
 // No examinees: the items are still sampled, from their prior and the
 // augmented responses of nobody.
 TEST(Chaincal, NoExaminees) {

@@ -14,17 +14,21 @@
 
 namespace irt {
 
-// A table of values per examinee and item, kept item by item, since the
-// sampler runs down the examinees of one item at a time.
+// A table of values per examinee and item, subscripts from 1, kept item by
+// item, since the sampler runs down the examinees of one item at a time.
+// Every subscript is checked, as in Table.
 class ResponseTable {
  public:
-  ResponseTable(int ne, int ni) : ne_(ne), cells_(static_cast<std::size_t>(ne) * ni) {}
-  Single& operator()(int j, int i) {
-    return cells_[static_cast<std::size_t>(i - 1) * ne_ + (j - 1)];
+  ResponseTable(int ne, int ni)
+      : ne_(ne), ni_(ni), cells_(static_cast<std::size_t>(ne) * static_cast<std::size_t>(ni)) {}
+  Single& operator()(int j, int i, Where w = Where::current()) {
+    if (j < 1 || j > ne_ || i < 1 || i > ni_) [[unlikely]] Fault("Unprintable error", w);
+    return cells_[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(ne_) +
+                  static_cast<std::size_t>(j - 1)];
   }
 
  private:
-  std::size_t ne_;
+  int ne_, ni_;
   std::vector<Single> cells_;
 };
 

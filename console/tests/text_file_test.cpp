@@ -150,14 +150,16 @@ TEST_F(FileTest, FilesThatCannotBeOpenedOrWritten) {
   for (const Case& c : cases) EXPECT_EQ(FaultOf(c.body), c.message);
 }
 
-// A terminal that notes, when the report line is written, what the file
-// holds at that moment.
+// A terminal that notes, when the report line (or the break) is written,
+// what the file holds at that moment. A question meets the break key.
 class WatchingTerminal : public testing::ScriptedTerminal {
  public:
-  WatchingTerminal(std::string watched) : ScriptedTerminal({}), watched_(std::move(watched)) {}
+  WatchingTerminal(std::string watched)
+      : ScriptedTerminal({kBreak}), watched_(std::move(watched)) {}
   void Write(std::string_view bytes) override {
     ScriptedTerminal::Write(bytes);
-    if (seen_at_report.empty() && output.find(" in module ") != std::string::npos) {
+    if (seen_at_report.empty() && (output.find(" in module ") != std::string::npos ||
+                                   output.find("*Break*") != std::string::npos)) {
       std::ifstream in(watched_, std::ios::binary);
       seen_at_report = std::string(std::istreambuf_iterator<char>(in), {});
       if (seen_at_report.empty()) seen_at_report = "(empty)";
@@ -171,23 +173,24 @@ class WatchingTerminal : public testing::ScriptedTerminal {
 
 TEST_F(FileTest, EveryEndClosesTheOpenFilesBeforeItsReport) {
   struct Case {
-    std::function<void()> end;
+    std::function<void(Console&)> end;
     int status;
     bool report;
   };
   const Case cases[] = {
-      {[] {}, 0, false},
-      {[] { FailProgram("Overflow"); }, 1, true},
-      {[] { StopProgram(); }, 0, true},
-      {[] { EndProgramAfterFailure(); }, 1, false},
-      {[] { throw std::bad_alloc(); }, 1, true},
+      {[](Console&) {}, 0, false},
+      {[](Console&) { FailProgram("Overflow"); }, 1, true},
+      {[](Console&) { StopProgram(); }, 0, true},
+      {[](Console&) { EndProgramAfterFailure(); }, 1, false},
+      {[](Console&) { throw std::bad_alloc(); }, 1, true},
+      {[](Console& con) { con.AskText("ENTER TITLE FOR RUN= "); }, 130, true},
   };
   for (const Case& c : cases) {
     WatchingTerminal terminal(Path("LOG"));
     int status = RunProgram("chaincal", terminal, [&](Console& con) {
       OutputFile& log = con.OpenOutput(Path("LOG"));
       log.print("TITLE");
-      c.end();
+      c.end(con);
     });
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(Contents("LOG"), "TITLE\r\n");

@@ -1,0 +1,351 @@
+// The programs on a real terminal: a pseudo-terminal that the test opens,
+// with the program as the leader of its session. The terminal echoes what is
+// typed (the program must not echo it a second time), the reports wait for a
+// key, the break key at a question writes "*Break*", and on every way out the
+// terminal's modes are as they were before the program started.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A program started on a fresh pseudo-terminal of 80 columns.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const char* program) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal can be opened");
+    }
+    const std::string name = ptsname(master_);
+    // Held open here too, so that the modes can still be read after the end.
+    terminal_ = open(name.c_str(), O_RDWR | O_NOCTTY);
+    struct winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    ioctl(terminal_, TIOCSWINSZ, &size);
+    tcgetattr(terminal_, &before_);
+    int errors[2];
+    if (terminal_ < 0 || pipe(errors) != 0) std::abort();
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      int tty = open(name.c_str(), O_RDWR);  // the controlling terminal
+      ioctl(tty, TIOCSCTTY, 0);
+      dup2(tty, STDIN_FILENO);
+      dup2(tty, STDOUT_FILENO);
+      dup2(errors[1], STDERR_FILENO);
+      for (int fd : {tty, errors[0], errors[1], master_, terminal_}) close(fd);
+      execl(program, program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(errors[1]);
+    errors_ = errors[0];
+  }
+  ~TerminalRun() {
+    if (status_ < 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    for (int fd : {master_, terminal_, errors_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+
+  void Type(const std::string& keys) {
+    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
+  }
+
+  static bool SameModes(const struct termios& a, const struct termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+  }
+
+  // Reads the screen until `text` stands on it (true), or for `seconds`.
+  bool WaitFor(const std::string& text, double seconds = 10) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Screen().find(text) == std::string::npos) {
+      if (Clock::now() >= deadline) return false;
+      Read(50);
+    }
+    return true;
+  }
+
+  // Waits until the program reads single keys: the terminal has left its
+  // line mode.
+  bool WaitForKeyMode(double seconds = 10) {
+    return WaitUntil([&] { return (Modes().c_lflag & ICANON) == 0; }, seconds);
+  }
+  // Waits until the program has set modes of its own.
+  bool WaitForOwnModes(double seconds = 10) {
+    return WaitUntil([&] { return !SameModes(before_, Modes()); }, seconds);
+  }
+
+  // Whether the program still runs after `seconds`.
+  bool RunsAfter(double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < deadline) {
+      if (Ended()) return false;
+      Read(20);
+    }
+    return !Ended();
+  }
+
+  // Presses a key ("@", which no program writes) each half second until the
+  // program ends; its exit status, or -1 when it has not ended within
+  // `seconds`.
+  int PressKeyUntilEnd(double seconds = 10) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!Ended()) {
+      if (Clock::now() >= deadline) return -1;
+      Type("@");
+      RunsAfter(0.5);
+    }
+    return status_;
+  }
+
+  // The exit status once the program has ended by itself, -1 after `seconds`.
+  int Status(double seconds = 10) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!Ended()) {
+      if (Clock::now() >= deadline) return -1;
+      Read(20);
+    }
+    return status_;
+  }
+
+  // The bytes written on the terminal, its line ends as "\n" (the terminal
+  // adds a carriage return of its own to each line feed).
+  std::string Screen() const {
+    std::string screen;
+    for (char c : output_) {
+      if (c != '\r') screen.push_back(c);
+    }
+    return screen;
+  }
+  const std::string& errors() const { return error_text_; }
+  struct termios before() const { return before_; }
+  struct termios Modes() const {
+    struct termios now{};
+    tcgetattr(terminal_, &now);
+    return now;
+  }
+  pid_t pid() const { return child_; }
+
+ private:
+  template <class Condition>
+  bool WaitUntil(Condition condition, double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+      if (Clock::now() >= deadline) return false;
+      Read(20);
+    }
+    return true;
+  }
+
+  bool Ended() {
+    if (status_ >= 0) return true;
+    int status;
+    if (waitpid(child_, &status, WNOHANG) != child_) return false;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    while (Read(50)) {
+    }
+    return true;
+  }
+
+  // Takes what has been written, waiting at most `ms`; false when nothing came.
+  bool Read(int ms) {
+    struct pollfd streams[2] = {{master_, POLLIN, 0}, {errors_, POLLIN, 0}};
+    if (poll(streams, 2, ms) <= 0) return false;
+    bool got_any = false;
+    char buffer[4096];
+    if (streams[0].revents & POLLIN) {
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got > 0) {
+        output_.append(buffer, got);
+        got_any = true;
+      }
+    }
+    if (streams[1].revents != 0) {
+      ssize_t got = read(errors_, buffer, sizeof buffer);
+      if (got > 0) {
+        error_text_.append(buffer, got);
+        got_any = true;
+      } else {  // the program has closed it: poll skips it from now on
+        close(errors_);
+        errors_ = -1;
+      }
+    }
+    return got_any;
+  }
+
+  int master_ = -1, terminal_ = -1, errors_ = -1;
+  pid_t child_ = -1;
+  int status_ = -1;
+  std::string output_, error_text_;
+  struct termios before_{};
+};
+
+// Field by field, so that a failure names the one that differs.
+void ExpectSameModes(const struct termios& before, const struct termios& after) {
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
+  EXPECT_EQ(before.c_cflag, after.c_cflag);
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  for (int i = 0; i < NCCS; ++i) EXPECT_EQ(before.c_cc[i], after.c_cc[i]) << "control character " << i;
+}
+
+// Each question is answered once it stands on the screen.
+void Answer(TerminalRun& run, const std::vector<std::pair<std::string, std::string>>& dialogue) {
+  for (const auto& [question, keys] : dialogue) {
+    ASSERT_TRUE(run.WaitFor(question)) << "no question " << question << " in\n" << run.Screen();
+    run.Type(keys);
+  }
+}
+
+const std::vector<std::pair<std::string, std::string>> kAbilmaxToTheEnd = {
+    {"TRACE ALL? Y/N ? ", "N\r"},
+    {"TRACE MLE? Y/N ? ", "N\r"},
+    {"ENTER NUMBER OF ITERATIONS TO DO ? ", "20\r"},
+    {"ENTER NUMBER OF PARAMETERS IN ICC MODEL ? ", "2\r"},
+};
+
+// The answers appear once, by the terminal's echo, and a refused answer is
+// followed by an empty line and "Redo from start" before it is asked again.
+TEST(Terminal, TheTerminalEchoesTheAnswers) {
+  TerminalRun run(PROGRAM_ABILMAX);
+  Answer(run, {{"TRACE ALL? Y/N ? ", "N\r"},
+               {"TRACE MLE? Y/N ? ", "N\r"},
+               {"ENTER NUMBER OF ITERATIONS TO DO ? ", "abc\r"},
+               {"Redo from start\nENTER NUMBER OF ITERATIONS TO DO ? ", "20\r"},
+               {"ENTER NUMBER OF PARAMETERS IN ICC MODEL ? ", "2\r"}});
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
+  std::string screen = run.Screen();
+  EXPECT_NE(screen.find("TRACE ALL? Y/N ? N\nTRACE MLE? Y/N ? N\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("ENTER NUMBER OF ITERATIONS TO DO ? abc\n\nRedo from start\n"
+                        "ENTER NUMBER OF ITERATIONS TO DO ? 20\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(run.PressKeyUntilEnd(), 0);
+}
+
+// After the stop report the program waits for a key; keys typed before the
+// wait are discarded, and the key itself is not shown.
+TEST(Terminal, TheStopReportWaitsForAKey) {
+  TerminalRun run(PROGRAM_ABILMAX);
+  auto dialogue = kAbilmaxToTheEnd;
+  dialogue.back().second += "xyz\r";  // typed ahead of the wait
+  Answer(run, dialogue);
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system")) << run.Screen();
+  ASSERT_TRUE(run.WaitForKeyMode());
+  EXPECT_TRUE(run.RunsAfter(0.5));
+  EXPECT_EQ(run.PressKeyUntilEnd(), 0);
+  std::string screen = run.Screen();
+  auto stop = screen.rfind("\n\n\nSTOP in module ABILMAX  at address ");
+  ASSERT_NE(stop, std::string::npos) << screen;
+  std::string tail = screen.substr(stop + 3);
+  EXPECT_EQ(tail.substr(tail.find('\n')), "\n\nHit any key to return to system\n") << screen;
+  EXPECT_EQ(screen.find('@'), std::string::npos) << "the key is shown";
+  EXPECT_EQ(run.errors(), "");
+}
+
+// The break key at a question, also in the middle of an answer: "*Break*"
+// where the cursor stands, the key wait, exit status 130, and no "^C" (the
+// terminal still echoes the break key as its control character, which shows
+// nothing).
+TEST(Terminal, TheBreakKeyEndsAQuestion) {
+  const char* const typed[] = {"", "12"};
+  for (const std::string keys : typed) {
+    TerminalRun run(PROGRAM_ABILMAX);
+    const std::string question = "ENTER NUMBER OF ITERATIONS TO DO ? ";
+    Answer(run, {{"TRACE ALL? Y/N ? ", "N\r"}, {"TRACE MLE? Y/N ? ", "N\r"}, {question, keys}});
+    ASSERT_TRUE(run.WaitFor(question + keys));
+    run.Type("\x03");
+    ASSERT_TRUE(run.WaitFor("*Break*")) << run.Screen();
+    ASSERT_TRUE(run.WaitForKeyMode()) << run.Screen();
+    EXPECT_EQ(run.PressKeyUntilEnd(), 130);
+    std::string screen = run.Screen();
+    std::erase(screen, '\x03');
+    EXPECT_EQ(screen.substr(screen.find(question)),
+              question + keys + "*Break*\nHit any key to return to system\n");
+    EXPECT_EQ(screen.find("^C"), std::string::npos);
+    EXPECT_EQ(run.errors(), "");
+  }
+}
+
+// Every way out leaves the terminal's modes as they were: the normal end,
+// the stop report, an error report (the end of input typed at a question),
+// the break key, and an ending signal while a question or the key wait
+// holds the terminal in a mode of its own.
+TEST(Terminal, EveryWayOutRestoresTheModes) {
+  enum class Then { Ends, KeyEnds, Terminated };
+  struct Case {
+    const char* name;
+    const char* program;
+    std::vector<std::pair<std::string, std::string>> dialogue;
+    std::string screen;  // what stands on the screen before the ending
+    Then then;
+    int status;
+  };
+  const Case cases[] = {
+      {"normal end", PROGRAM_ITEMCAL,
+       {{"TRACE ALL? Y/N ? ", "N\r"}, {"TRACE MLE? Y/N ? ", "N\r"},
+        {"ENTER NUMBER OF ITERATIONS TO DO ? ", "10\r"}},
+       "", Then::Ends, 0},
+      {"stop report", PROGRAM_ABILMAX, kAbilmaxToTheEnd, "Hit any key", Then::KeyEnds, 0},
+      {"error report", PROGRAM_ABILMAX, {{"TRACE ALL? Y/N ? ", "\x04"}},
+       "Input past end of file in module ABILMAX  at address ", Then::KeyEnds, 1},
+      {"break key", PROGRAM_ABILMAX, {{"TRACE ALL? Y/N ? ", "\x03"}}, "*Break*", Then::KeyEnds, 130},
+      {"ended at a question", PROGRAM_ABILMAX, {}, "TRACE ALL? Y/N ? ", Then::Terminated,
+       128 + SIGTERM},
+      {"ended at the key wait", PROGRAM_ABILMAX, kAbilmaxToTheEnd, "Hit any key", Then::Terminated,
+       128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    TerminalRun run(c.program);
+    Answer(run, c.dialogue);
+    ASSERT_TRUE(run.WaitFor(c.screen)) << c.name << "\n" << run.Screen();
+    int status = -1;
+    switch (c.then) {
+      case Then::Ends:
+        status = run.Status();
+        break;
+      case Then::KeyEnds:
+        ASSERT_TRUE(run.WaitForKeyMode()) << c.name;
+        status = run.PressKeyUntilEnd();
+        break;
+      case Then::Terminated:
+        // the program holds the terminal in modes of its own
+        ASSERT_TRUE(run.WaitForOwnModes()) << c.name;
+        if (c.screen == "Hit any key") {
+          ASSERT_TRUE(run.WaitForKeyMode()) << c.name;
+        }
+        kill(run.pid(), SIGTERM);
+        status = run.Status();
+        break;
+    }
+    EXPECT_EQ(status, c.status) << c.name << "\n" << run.Screen();
+    SCOPED_TRACE(c.name);
+    ExpectSameModes(run.before(), run.Modes());
+    EXPECT_EQ(run.errors(), "");
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // are redirected to. The terminal's modes are changed only while a line or a
 // key is read, and restored on every way out of the read.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -86,28 +87,41 @@ class StandardTerminal : public Terminal {
   void Flush() override { std::fflush(stdout); }
 
   Read ReadLine(std::string& line) override {
-    Flush();
     line.clear();
     // The break key ends a question: catch it while the line is read, and
-    // leave it its default effect at every other moment.
+    // leave it its default effect at every other moment. It is caught from
+    // before the question shows, so that a key pressed as soon as it shows
+    // is a break too; and it is held back except while the read waits, so
+    // that a break between two reads cannot go unseen while the next one
+    // waits for a line.
+    sigset_t held, before_mask;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigprocmask(SIG_BLOCK, &held, &before_mask);
+    sigset_t waiting = before_mask;
+    sigdelset(&waiting, SIGINT);
     struct sigaction on_break{}, before{};
     on_break.sa_handler = OnBreak;
     sigemptyset(&on_break.sa_mask);
-    on_break.sa_flags = 0;  // no restart: the read returns at the break
     g_break = 0;
     sigaction(SIGINT, &on_break, &before);
     // The terminal does not echo the break key as ^C: the program reports it.
     std::optional<ModeChange> no_control_echo;
     if (in_tty_) no_control_echo.emplace(ECHOCTL, false);
+    Flush();
     Read result = Read::Line;
     bool any = false;
     for (;;) {
-      char c;
-      ssize_t got = ::read(STDIN_FILENO, &c, 1);
+      // Waits for input with the break key let through, both in one step.
+      struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+      int ready = ppoll(&input, 1, nullptr, &waiting);
       if (g_break) {
         result = Read::Break;
         break;
       }
+      if (ready < 0 && errno == EINTR) continue;
+      char c;
+      ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         result = any ? Read::Line : Read::EndOfInput;
@@ -117,6 +131,8 @@ class StandardTerminal : public Terminal {
       if (c == '\n') break;
       line.push_back(c);
     }
+    // A break that came after the line ended is caught here and dropped.
+    sigprocmask(SIG_SETMASK, &before_mask, nullptr);
     sigaction(SIGINT, &before, nullptr);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return result;

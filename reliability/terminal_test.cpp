@@ -290,6 +290,20 @@ TEST(Terminal, TheBreakKeyEndsAQuestion) {
   }
 }
 
+// The break key pressed the moment the question shows, again and again: it
+// is a break every time, never the default end of the process and never a
+// key that the waiting read misses.
+TEST(Terminal, TheBreakKeyAsSoonAsTheQuestionShows) {
+  for (int i = 0; i < 25; ++i) {
+    TerminalRun run(PROGRAM_ABILMAX);
+    ASSERT_TRUE(run.WaitFor("TRACE ALL? Y/N ? "));
+    run.Type("\x03");
+    ASSERT_TRUE(run.WaitFor("*Break*\nHit any key to return to system", 5)) << i << "\n" << run.Screen();
+    ASSERT_TRUE(run.WaitForKeyMode());
+    ASSERT_EQ(run.PressKeyUntilEnd(), 130);
+  }
+}
+
 // Every way out leaves the terminal's modes as they were: the normal end,
 // the stop report, an error report (the end of input typed at a question),
 // the break key, and an ending signal while a question or the key wait

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@ enum class Answer {
   YesNo,   // a trace switch or an option
   Count,   // a cycle or iteration limit: kept small so that every run is short
   Choice,  // a number that selects a model or a variant
+  Size,    // a number of examinees or items: mostly one that a table can have
+  Title,   // a text kept as it is typed
 };
 
 struct Program {
@@ -63,12 +68,19 @@ const Program kPrograms[] = {
     {"popcal", PROGRAM_POPCAL, {}, false},
     {"raschcal", PROGRAM_RASCHCAL, {YesNo, Count}, false},
     {"raschem", PROGRAM_RASCHEM, {YesNo, Count}, false},
-    {"chaincal", PROGRAM_CHAINCAL, {YesNo, Count, Count, Choice, Count, Count, Count}, false,
+    {"chaincal", PROGRAM_CHAINCAL, {Title, Size, Size, Choice, Count, Count, Count}, false,
      // eight examinees by eight items, the most that the counts can ask for
      "0 1 1 0 1 0 0 1\r\n1 1 0 1 0 0 1 1\r\n0 0 0 1 1 1 0 1\r\n1 0 1 1 0 1 1 0\r\n"
      "1 1 1 0 0 0 1 0\r\n0 1 0 0 1 1 1 1\r\n1 0 0 1 1 0 0 0\r\n0 0 1 0 0 1 1 1\r\n",
      -kLargestCount,
      {"THE NUMBER OF EXAMINEES MUST NOT BE NEGATIVE", "THE NUMBER OF ITEMS MUST BE AT LEAST 1"}},
+    {"gradecal", PROGRAM_GRADECAL, {YesNo, YesNo}, false},
+    {"gradabil", PROGRAM_GRADABIL, {YesNo, YesNo}, false},
+    {"nomcal", PROGRAM_NOMCAL, {YesNo, YesNo}, false},
+    {"nomabil", PROGRAM_NOMABIL, {YesNo, YesNo}, false},
+    {"grpfive", PROGRAM_GRPFIVE, {YesNo}, false},
+    {"grpfour", PROGRAM_GRPFOUR, {YesNo}, false},
+    {"blendcal", PROGRAM_BLENDCAL, {YesNo}, false},
 };
 
 constexpr int kStreams = 300;
@@ -78,6 +90,21 @@ constexpr double kSecondsPerRun = 10;
 class Answers {
  public:
   explicit Answers(std::uint32_t seed) : random_(seed) {}
+
+  // The response file as given, or cut short, with one byte spoilt, or not
+  // there at all (nullopt).
+  std::optional<std::string> ResponseFile(const std::string& file) {
+    static const std::string spoilt[] = {"x",  "1E39", "",   ",",  std::string(1, '\0'), "2",
+                                         "-1", ".5",   "&H1", "1!", "\"",                  "\x1a"};
+    std::string text = file;
+    switch (Below(8)) {
+      case 0: return std::nullopt;
+      case 1: text.resize(Below(static_cast<std::uint32_t>(text.size()))); break;
+      case 2: text.replace(Below(static_cast<std::uint32_t>(text.size())), 1, Pick(spoilt)); break;
+      default: break;
+    }
+    return text;
+  }
 
   std::string Stream(const Program& program) {
     std::string stream;
@@ -90,28 +117,35 @@ class Answers {
     // input that ends early, sometimes in the middle of a line
     if (Below(4) == 0 && !stream.empty()) {
       stream.resize(Below(static_cast<std::uint32_t>(stream.size())));
+      // a cut line is a line too: no count of its own may grow from it
+      std::size_t start = stream.find_last_of('\n') + 1;  // 0 when there is none
+      if (!Allowed(stream.substr(start), program.lowest)) stream.resize(start);
     }
     return stream;
   }
 
  private:
   std::uint32_t Below(std::uint32_t n) { return n == 0 ? 0 : random_() % n; }
-  template <std::size_t N>
-  const char* Pick(const char* const (&texts)[N]) {
+  template <class T, std::size_t N>
+  const T& Pick(const T (&texts)[N]) {
     return texts[Below(N)];
   }
 
-  // One answer line: usually one that fits the question, else anything.
+  // One answer line: two times in three one that fits the question, else
+  // anything.
   std::string Line(Answer kind, float lowest) {
     for (;;) {
-      std::string line = Below(2) == 0 ? Fitting(kind) : Anything();
-      float value;
-      if (irt::ParseNumber(line, value) == irt::Parsed::Ok &&
-          (value > kLargestCount || value < lowest)) {
-        continue;
-      }
-      return line;
+      std::string line = Below(3) != 0 ? Fitting(kind) : Anything();
+      if (Allowed(line, lowest)) return line;
     }
+  }
+
+  // Whether a line may reach the program: it is no number, or one within
+  // the limits.
+  static bool Allowed(const std::string& line, float lowest) {
+    float value;
+    return irt::ParseNumber(line, value) != irt::Parsed::Ok ||
+           (value <= kLargestCount && value >= lowest);
   }
 
   std::string Fitting(Answer kind) {
@@ -120,10 +154,16 @@ class Answers {
     static const char* const counts[] = {"0",   "1",    "2",     "3",  "5",   "-1",   "-3",
                                          "2.5", ".5D1", "1E0",   "&H3", "&O7", "4!",   "3#",
                                          "2%",  "6&",   "1 0",   "+2", "1e-30", "-1E30", "0.49"};
+    static const char* const sizes[] = {"1", "2", "3", "4", "5", "8", "&H3", "2!", "6#", "7%",
+                                        "1E0", "0", "-1", "2.5", ".9"};
+    static const char* const titles[] = {"RUN 1", "", "\"A, B\"", "T", "  TWO  WORDS",
+                                         "\"unended", "A,B"};
     switch (kind) {
       case YesNo: return Pick(yes_no);
       case Count: return Pick(counts);
       case Choice: return Number();
+      case Size: return Pick(sizes);
+      case Title: return Below(5) == 0 ? std::string(60 + Below(40), 'T') : Pick(titles);
     }
     return "";
   }
@@ -210,14 +250,30 @@ class Robustness : public ::testing::TestWithParam<Program> {};
 TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
   const Program& program = GetParam();
   for (std::uint32_t seed = 1; seed <= kStreams; ++seed) {
-    std::string answers = Answers(seed * 7919u ^ NameHash(program.name)).Stream(program);
+    Answers draw(seed * 7919u ^ NameHash(program.name));
+    std::string answers = draw.Stream(program);
     irt::testing::WorkFolder folder;
-    if (program.response_file != nullptr) folder.Put("IRPB.DAT", program.response_file);
+    std::optional<std::string> responses;
+    if (program.response_file != nullptr) {
+      responses = draw.ResponseFile(program.response_file);
+      if (responses) folder.Put("IRPB.DAT", *responses);
+    }
     auto run = RunWithin(program.path, answers, kSecondsPerRun, folder.path());
     std::string where = std::string(program.name) + " seed " + std::to_string(seed) +
                         ", answers \"" + Escaped(answers) + "\"";
+    if (program.response_file != nullptr) {
+      where += responses ? ", response file \"" + Escaped(*responses) + "\"" : ", no response file";
+    }
     ASSERT_FALSE(run.timed_out) << where;
     ASSERT_EQ(run.errors, "") << where;
+    // every file written is complete, however the run ended
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      std::string name = file.path().filename();
+      if (name == "IRPB.DAT") continue;
+      std::string text = folder.Contents(name);
+      EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << where << "\n" << name << " ends \""
+          << Escaped(text.substr(text.size() - std::min<std::size_t>(text.size(), 80))) << "\"";
+    }
     auto lines = Lines(run.output);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     std::string last = lines.empty() ? "" : lines.back();
@@ -237,6 +293,17 @@ TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
         ASSERT_FALSE(IsReportLine(last, program.name)) << where << "\nlast line: " << last;
       }
     }
+  }
+}
+
+// Every program of the build has its row in the table.
+TEST(RobustnessTable, HoldsEveryProgram) {
+  std::istringstream built(PROGRAM_NAMES);
+  std::string name;
+  while (built >> name) {
+    EXPECT_TRUE(std::any_of(std::begin(kPrograms), std::end(kPrograms),
+                            [&](const Program& p) { return p.name == name; }))
+        << name << " has no row in the table of programs";
   }
 }
 

@@ -296,6 +296,34 @@ TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
   }
 }
 
+// Uninitialised values are beyond the sanitizers: each program runs once
+// under valgrind's memcheck, with its first answers yes and small counts, in
+// the build without sanitizers wherever valgrind is installed.
+TEST_P(Robustness, NoUndefinedValueUnderMemcheck) {
+#ifndef VALGRIND
+  GTEST_SKIP() << "no valgrind in this build";
+#else
+  const Program& program = GetParam();
+  std::string answers;
+  for (Answer kind : program.questions) {
+    switch (kind) {
+      case YesNo: answers += "Y\n"; break;
+      case Count:
+      case Choice: answers += "3\n"; break;
+      case Size: answers += "4\n"; break;
+      case Title: answers += "T\n"; break;
+    }
+  }
+  irt::testing::WorkFolder folder;
+  if (program.response_file != nullptr) folder.Put("IRPB.DAT", program.response_file);
+  auto run = RunWithin({VALGRIND, "-q", "--error-exitcode=99", program.path}, answers, 300,
+                       folder.path());
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_NE(run.status, 99);
+  EXPECT_EQ(run.errors, "");
+#endif
+}
+
 // Every program of the build has its row in the table.
 TEST(RobustnessTable, HoldsEveryProgram) {
   std::istringstream built(PROGRAM_NAMES);

@@ -23,11 +23,11 @@ namespace irt::testing {
 
 namespace {
 
-// Runs `program` in `folder` ("": this one) with standard input from
-// `answers` (nullptr: /dev/null). With `errors` set, standard error is read
-// into the transcript too; with a positive `seconds`, the program is killed
-// once that time has passed.
-Transcript Execute(const std::string& folder, const std::string& program,
+// Runs `command` (a program and its arguments) in `folder` ("": this one)
+// with standard input from `answers` (nullptr: /dev/null). With `errors` set,
+// standard error is read into the transcript too; with a positive `seconds`,
+// the program is killed once that time has passed.
+Transcript Execute(const std::string& folder, const std::vector<std::string>& command,
                    const std::string* answers, bool errors, double seconds) {
   char input_name[] = "/tmp/irt-answers-XXXXXX";
   int input = mkstemp(input_name);
@@ -48,7 +48,10 @@ Transcript Execute(const std::string& folder, const std::string& program,
       if (fd >= 0) close(fd);
     }
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -103,14 +106,19 @@ Transcript Run(const std::string& program, const char* answers) {
 }
 
 Transcript RunIn(const std::string& folder, const std::string& program, const char* answers) {
-  if (answers == nullptr) return Execute(folder, program, nullptr, false, 0);
+  if (answers == nullptr) return Execute(folder, {program}, nullptr, false, 0);
   std::string text = answers;
-  return Execute(folder, program, &text, false, 0);
+  return Execute(folder, {program}, &text, false, 0);
 }
 
 Transcript RunWithin(const std::string& program, const std::string& answers, double seconds,
                      const std::string& folder) {
-  return Execute(folder, program, &answers, true, seconds);
+  return RunWithin(std::vector<std::string>{program}, answers, seconds, folder);
+}
+
+Transcript RunWithin(const std::vector<std::string>& command, const std::string& answers,
+                     double seconds, const std::string& folder) {
+  return Execute(folder, command, &answers, true, seconds);
 }
 
 WorkFolder::WorkFolder() {

@@ -51,6 +51,9 @@ class WorkFolder {
 // when one is given.
 Transcript RunWithin(const std::string& program, const std::string& answers, double seconds,
                      const std::string& folder = "");
+// The same with a command: a program and its arguments.
+Transcript RunWithin(const std::vector<std::string>& command, const std::string& answers,
+                     double seconds, const std::string& folder = "");
 
 // The output cut into lines at CR LF (the last line may be unterminated).
 std::vector<std::string> Lines(const std::string& output);

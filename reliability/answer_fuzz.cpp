@@ -14,10 +14,6 @@
 namespace irt::fuzz {
 namespace {
 
-void Check(bool rule) {
-  if (!rule) __builtin_trap();
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsMark(char c) { return std::strchr("!#%&", c) != nullptr && c != '\0'; }
 

@@ -18,10 +18,6 @@
 namespace irt::fuzz {
 namespace {
 
-void Check(bool rule) {
-  if (!rule) __builtin_trap();
-}
-
 bool IsSeparator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The items of a text up to its end or its first item that is not a number.

@@ -8,6 +8,11 @@
 
 namespace irt::fuzz {
 
+// A rule of a target: traps when it fails, which every engine sees.
+inline void Check(bool rule) {
+  if (!rule) __builtin_trap();
+}
+
 // A typed answer, read as a text, a number and an integer.
 int Answer(const std::uint8_t* data, std::size_t size);
 

@@ -24,10 +24,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program started on a fresh pseudo-terminal of 80 columns.
+// Which side of the program is not the terminal.
+enum class Redirected { None, Input, Output };
+
+// A program started on a fresh pseudo-terminal of 80 columns, with its input
+// from a file of `answers` or its output into a pipe when one side is
+// redirected.
 class TerminalRun {
  public:
-  explicit TerminalRun(const char* program) {
+  explicit TerminalRun(const char* program, Redirected redirected = Redirected::None,
+                       const std::string& answers = "") {
+    char input_name[] = "/tmp/irt-terminal-answers-XXXXXX";
+    if (redirected == Redirected::Input) {
+      int input = mkstemp(input_name);
+      if (input < 0 || write(input, answers.data(), answers.size()) !=
+                           static_cast<ssize_t>(answers.size())) {
+        std::abort();
+      }
+      close(input);
+    }
+    int piped[2] = {-1, -1};
+    if (redirected == Redirected::Output && pipe(piped) != 0) std::abort();
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
       throw std::runtime_error("no pseudo-terminal can be opened");
@@ -47,24 +64,30 @@ class TerminalRun {
       setsid();
       int tty = open(name.c_str(), O_RDWR);  // the controlling terminal
       ioctl(tty, TIOCSCTTY, 0);
-      dup2(tty, STDIN_FILENO);
-      dup2(tty, STDOUT_FILENO);
+      dup2(redirected == Redirected::Input ? open(input_name, O_RDONLY) : tty, STDIN_FILENO);
+      dup2(redirected == Redirected::Output ? piped[1] : tty, STDOUT_FILENO);
       dup2(errors[1], STDERR_FILENO);
-      for (int fd : {tty, errors[0], errors[1], master_, terminal_}) close(fd);
+      for (int fd : {tty, errors[0], errors[1], master_, terminal_, piped[0], piped[1]}) {
+        if (fd >= 0) close(fd);
+      }
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
+    if (redirected == Redirected::Input) input_name_ = input_name;
     close(errors[1]);
     errors_ = errors[0];
+    if (piped[1] >= 0) close(piped[1]);
+    piped_ = piped[0];
   }
   ~TerminalRun() {
     if (status_ < 0) {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
-    for (int fd : {master_, terminal_, errors_}) {
+    for (int fd : {master_, terminal_, errors_, piped_}) {
       if (fd >= 0) close(fd);
     }
+    if (!input_name_.empty()) unlink(input_name_.c_str());
   }
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
@@ -131,7 +154,7 @@ class TerminalRun {
     return status_;
   }
 
-  // The bytes written on the terminal, its line ends as "\n" (the terminal
+  // The bytes that the program wrote, its line ends as "\n" (a terminal
   // adds a carriage return of its own to each line feed).
   std::string Screen() const {
     std::string screen;
@@ -140,6 +163,8 @@ class TerminalRun {
     }
     return screen;
   }
+  const std::string& output() const { return output_; }
+  const std::string& echo() const { return echo_; }
   const std::string& errors() const { return error_text_; }
   struct termios before() const { return before_; }
   struct termios Modes() const {
@@ -171,35 +196,40 @@ class TerminalRun {
   }
 
   // Takes what has been written, waiting at most `ms`; false when nothing came.
+  // The program's output is what the terminal shows, or what the pipe takes
+  // (the terminal then shows only its own echo).
   bool Read(int ms) {
-    struct pollfd streams[2] = {{master_, POLLIN, 0}, {errors_, POLLIN, 0}};
-    if (poll(streams, 2, ms) <= 0) return false;
+    struct Stream {
+      int& fd;
+      std::string& into;
+    };
+    Stream streams[] = {{master_, piped_ >= 0 ? echo_ : output_},
+                        {errors_, error_text_},
+                        {piped_, output_}};
+    struct pollfd wait[3];
+    for (int i = 0; i < 3; ++i) wait[i] = {streams[i].fd, POLLIN, 0};
+    if (poll(wait, 3, ms) <= 0) return false;
     bool got_any = false;
-    char buffer[4096];
-    if (streams[0].revents & POLLIN) {
-      ssize_t got = read(master_, buffer, sizeof buffer);
+    for (int i = 0; i < 3; ++i) {
+      if (streams[i].fd < 0 || wait[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = read(streams[i].fd, buffer, sizeof buffer);
       if (got > 0) {
-        output_.append(buffer, got);
+        streams[i].into.append(buffer, got);
         got_any = true;
-      }
-    }
-    if (streams[1].revents != 0) {
-      ssize_t got = read(errors_, buffer, sizeof buffer);
-      if (got > 0) {
-        error_text_.append(buffer, got);
-        got_any = true;
-      } else {  // the program has closed it: poll skips it from now on
-        close(errors_);
-        errors_ = -1;
+      } else if (&streams[i].fd != &master_) {  // closed by the program: poll skips it now
+        close(streams[i].fd);
+        streams[i].fd = -1;
       }
     }
     return got_any;
   }
 
-  int master_ = -1, terminal_ = -1, errors_ = -1;
+  int master_ = -1, terminal_ = -1, errors_ = -1, piped_ = -1;
+  std::string input_name_;
   pid_t child_ = -1;
   int status_ = -1;
-  std::string output_, error_text_;
+  std::string output_, echo_, error_text_;
   struct termios before_{};
 };
 
@@ -244,6 +274,29 @@ TEST(Terminal, TheTerminalEchoesTheAnswers) {
             std::string::npos)
       << screen;
   EXPECT_EQ(run.PressKeyUntilEnd(), 0);
+}
+
+// With one side redirected nobody sits at the terminal: the program echoes
+// the answers itself, and the stop report ends the run at once, with no key
+// wait; into a pipe, its lines end in CR LF.
+TEST(Terminal, ARedirectedSideHasNoKeyWait) {
+  for (Redirected side : {Redirected::Input, Redirected::Output}) {
+    SCOPED_TRACE(side == Redirected::Input ? "input from a file" : "output into a pipe");
+    TerminalRun run(PROGRAM_ABILMAX, side, "N\nN\n20\n2\n");
+    if (side == Redirected::Output) Answer(run, kAbilmaxToTheEnd);  // typed at the terminal
+    EXPECT_EQ(run.Status(), 0) << run.Screen();
+    std::string screen = run.Screen();
+    EXPECT_NE(screen.find("TRACE ALL? Y/N ? N\nTRACE MLE? Y/N ? N\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
+    auto stop = screen.rfind("\nSTOP in module ABILMAX  at address ");
+    ASSERT_NE(stop, std::string::npos) << screen;
+    EXPECT_EQ(screen.find('\n', stop + 1), screen.size() - 1) << screen;
+    if (side == Redirected::Output) {
+      EXPECT_NE(run.output().find("TRACE ALL? Y/N ? N\r\n"), std::string::npos);
+      EXPECT_EQ(run.output().find("\r\r"), std::string::npos);
+    }
+    EXPECT_EQ(run.errors(), "");
+  }
 }
 
 // After the stop report the program waits for a key; keys typed before the

@@ -88,18 +88,24 @@ void OutputFile::Write(std::string_view bytes) {
   if (buffer_.size() >= 65536) Drain(opened_);
 }
 
-void OutputFile::Drain(const Where& where) {
+bool OutputFile::WriteBuffer() {
   std::size_t done = 0;
+  bool written = true;
   while (done < buffer_.size()) {
     ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      buffer_.clear();
-      Fault("Disk full", where);
+      written = false;
+      break;
     }
     done += static_cast<std::size_t>(wrote);
   }
   buffer_.clear();
+  return written;
+}
+
+void OutputFile::Drain(const Where& where) {
+  if (!WriteBuffer()) Fault("Disk full", where);
 }
 
 void OutputFile::Close(Where where) {
@@ -112,14 +118,7 @@ void OutputFile::Close(Where where) {
 
 void OutputFile::Abandon() {
   if (fd_ < 0) return;
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  buffer_.clear();
+  WriteBuffer();
   ::close(fd_);
   fd_ = -1;
 }

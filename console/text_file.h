@@ -60,6 +60,8 @@ class OutputFile {
 
  private:
   void Write(std::string_view bytes);
+  // Writes out and empties the buffer; false when a write finds no room.
+  bool WriteBuffer();
   void Drain(const Where& where);
 
   int fd_ = -1;

@@ -115,14 +115,18 @@ void KeyWait(Console& con) {
   con.out().EndLine();
 }
 
-void Report(Console& con, std::string_view name, std::string_view message,
-            std::string_view address) {
+// "MESSAGE in module NAME     at address XXXX:XXXX"
+std::string ReportLine(std::string_view name, std::string_view message, std::string_view address) {
   std::string module;
   for (char c : name) module.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   if (module.size() < 8) module.resize(8, ' ');
+  return std::string(message) + " in module " + module + " at address " + std::string(address);
+}
+
+void Report(Console& con, std::string_view name, std::string_view message,
+            std::string_view address) {
   con.out().EndLine();
-  con.out().WriteChars(std::string(message) + " in module " + module + " at address " +
-                       std::string(address));
+  con.out().WriteChars(ReportLine(name, message, address));
   con.out().EndLine();
   KeyWait(con);
 }
@@ -163,6 +167,12 @@ int RunProgram(std::string_view name, Terminal& terminal,
     status = 1;
   }
   terminal.Flush();
+  // Output that could not be written makes the run a failure, whatever its
+  // end; the report goes where it can still be read.
+  if (terminal.OutputLost()) {
+    terminal.WriteError(ReportLine(name, "Disk full", AddressOf(Where::current())) + "\n");
+    if (status == 0) status = 1;
+  }
   return status;
 }
 

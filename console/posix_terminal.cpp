@@ -85,6 +85,10 @@ class StandardTerminal : public Terminal {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   }
   void Flush() override { std::fflush(stdout); }
+  bool OutputLost() const override { return std::ferror(stdout) != 0; }
+  void WriteError(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  }
 
   Read ReadLine(std::string& line) override {
     line.clear();

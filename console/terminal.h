@@ -16,6 +16,10 @@ class Terminal {
 
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() {}
+  // Whether written output has been lost (redirected output on a full
+  // disk), and where the report of that goes instead.
+  virtual bool OutputLost() const { return false; }
+  virtual void WriteError(std::string_view) {}
 
   enum class Read { Line, EndOfInput, Break };
   // One line without its line end (a trailing CR is removed too).

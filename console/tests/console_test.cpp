@@ -125,6 +125,27 @@ TEST(Reports, FailureAlreadyReportedEndsWithStatusOne) {
   }
 }
 
+// Output that could not be written (redirected output on a full disk) makes
+// every end a failure, reported where it can still be read.
+TEST(Reports, LostOutputIsAFailure) {
+  struct Case {
+    std::function<void(Console&)> program;
+    int status;
+  };
+  const Case cases[] = {
+      {[](Console& con) { con.print("DONE"); }, 1},
+      {[](Console&) { StopProgram(); }, 1},
+      {[](Console&) { FailProgram("Overflow"); }, 1},
+      {[](Console& con) { con.AskText("A "); }, 130},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal({ScriptedTerminal::kBreak});
+    terminal.output_lost = true;
+    EXPECT_EQ(RunProgram("itemcal", terminal, c.program), c.status);
+    EXPECT_EQ(WithoutAddress(terminal.errors), "Disk full in module ITEMCAL  at address \n");
+  }
+}
+
 TEST(Reports, SilentEnd) {
   Outcome r = RunWith({}, [](Console& con) { con.print("DONE"); });
   EXPECT_EQ(r.status, 0);

@@ -31,8 +31,12 @@ class ScriptedTerminal : public Terminal {
   void ClearScreen() override { output += "<clear>"; }
   void DiscardTypeAhead() override { output += "<discard>"; }
   void WaitForKey() override { output += "<key>"; }
+  bool OutputLost() const override { return output_lost; }
+  void WriteError(std::string_view bytes) override { errors.append(bytes); }
 
   std::string output;
+  bool output_lost = false;  // the output is said to be lost
+  std::string errors;        // what was written where the output cannot go
 
  private:
   std::deque<std::string> answers_;

@@ -1,8 +1,11 @@
 // Every program ends cleanly whatever is typed or piped in: a few hundred
-// seeded random answer streams per program, each run bounded in time. A run
-// ends with exit status 0 (its normal end or the stop report) or 1 (an error
-// report as its last line), writes nothing to standard error, and never hangs.
-// A failure names the seed and the answers, so that the run can be repeated.
+// seeded random answer streams per program (and, for a program that reads a
+// response file, a file that is sometimes spoilt or missing), each run
+// bounded in time. A run ends with exit status 0 (its normal end or the stop
+// report) or 1 (an error report, or the program's own message for answers it
+// cannot work with, as its last line), writes nothing to standard error,
+// never hangs, and leaves every file it has written complete. A failure
+// names the seed and the answers, so that the run can be repeated.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -44,9 +44,7 @@ Transcript Execute(const std::string& folder, const std::vector<std::string>& co
     dup2(in, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     if (errors) dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) {
-      if (fd >= 0) close(fd);
-    }
+    close_range(3, ~0u, 0);  // nothing of the test's own but the three streams
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
     for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));

@@ -1,5 +1,7 @@
-// Standard output redirected to a full disk: whatever the end of the run, the
-// exit status is a failure and the report goes to standard error.
+// The programs when the system runs short: standard output redirected to a
+// full disk makes every end a failure, reported on standard error; a run that
+// may open no more files ends with its report and leaves what it has written
+// complete.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+
+#include "console/tests/transcript.h"
 
 namespace {
 
@@ -69,6 +73,24 @@ TEST(StandardOutput, AFullDiskIsAFailure) {
                                " at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
         << run.errors;
   }
+}
+
+// chaincal opens its log, its response file and four result files: with room
+// for no more than six open files, standard ones included, a result file is
+// one too many.
+TEST(FileLimit, OneFileTooManyIsReported) {
+  irt::testing::WorkFolder folder;
+  folder.Put("IRPB.DAT", "0 1 1\r\n1 0 1\r\n");
+  auto run = irt::testing::RunWithin(
+      {"/bin/sh", "-c", "ulimit -n 6 && exec \"$0\"", PROGRAM_CHAINCAL}, "T\n2\n3\n7\n1\n1\n1\n",
+      60, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "");
+  auto lines = irt::testing::Lines(run.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("Too many files in module CHAINCAL at address ", 0), 0u)
+      << lines.back();
+  EXPECT_TRUE(folder.Contents("GIBBS.LOG").ends_with("\r\n"));
 }
 
 }  // namespace

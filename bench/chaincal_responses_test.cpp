@@ -1,5 +1,6 @@
 // The response simulator run as a program: what it refuses, a full disk, the
-// bytes it writes.
+// bytes it writes; and chaincal's step-by-step build, which must leave the
+// same result files as the program itself.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -118,6 +119,26 @@ TEST(ChaincalResponses, AFullDiskIsAFailure) {
                        "", 30);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
+}
+
+// chaincal built with the step-by-step forms leaves, on a small run, the same
+// answers, report and result files as chaincal.
+TEST(ChaincalStepwise, LeavesTheSameFilesAsChaincal) {
+  const std::string responses = irt::testing::SimulateResponses(100, 10, 1).responses;
+  const std::string answers = "DEMO\n100\n10\n123456\n101\n1\n100\n";
+  WorkFolder fast, stepwise;
+  fast.Put("IRPB.DAT", responses);
+  stepwise.Put("IRPB.DAT", responses);
+  auto fast_run = fast.Run(PROGRAM_CHAINCAL, answers);
+  auto stepwise_run = stepwise.Run(PROGRAM_CHAINCAL_STEPWISE, answers);
+  ASSERT_EQ(fast_run.status, 0);
+  EXPECT_EQ(stepwise_run.status, 0);
+  EXPECT_EQ(stepwise_run.output, fast_run.output);
+  for (const char* name : {"GIBBS.LOG", "ITEM.OUT", "THET.OUT", "AVECT.COL", "GVECT.COL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(fast.Contents(name), "");
+    EXPECT_EQ(stepwise.Contents(name), fast.Contents(name));
+  }
 }
 
 }  // namespace

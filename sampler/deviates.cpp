@@ -50,7 +50,7 @@ void DeviateGenerators::StartTable(std::int32_t& state, Where where) {
   state = -state > 1 ? -state : 1;
   // warm-up: the first eight values are discarded
   for (int j = kTable + 8; j >= 1; --j) {
-    state = ParkMillerStep(state);
+    state = kStepByStep ? SchrageStep(state) : ParkMillerStep(state);
     if (j <= kTable) shuffle_[j] = state;
   }
   lastval_ = shuffle_[1];

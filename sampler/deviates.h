@@ -22,6 +22,17 @@
 
 namespace irt {
 
+// Compiled with IRT_STEP_BY_STEP, the generators and the normal functions
+// take their step-by-step forms below throughout (the congruential step by
+// Schrage's decomposition, the shuffle slot and the deviate through the
+// checked types, the normal functions in extended precision): chaincal so
+// built is the reference that the fast forms are timed and checked against.
+#ifdef IRT_STEP_BY_STEP
+inline constexpr bool kStepByStep = true;
+#else
+inline constexpr bool kStepByStep = false;
+#endif
+
 // One step of the congruential sequence: 16807 x S modulo 2^31 - 1 for
 // 1 <= S <= 2^31 - 2 (2^31 - 1 itself gives 0), as one 64-bit product.
 inline std::int32_t ParkMillerStep(std::int32_t s) {
@@ -66,6 +77,17 @@ class DeviateGenerators {
   // does not fit 32 bits.
   void UniformDeviate(std::int32_t& state, Single& r, Where where = Where::current()) {
     if (state <= 0 || lastval_ == 0) [[unlikely]] StartTable(state, where);
+    if constexpr (kStepByStep) {
+      state = SchrageStep(state);
+      int k = ShuffleSlotInExtended(lastval_);
+      lastval_ = shuffle_[k];
+      shuffle_[k] = state;
+      const Single scale = 4.656612873077393E-10f;  // 2^-31
+      const Single cap = .99999988f;                 // 1 - 2^-23
+      Ext deviate = scale * Ext(static_cast<long double>(lastval_), where);
+      r = deviate > cap ? cap : Single(deviate, where);
+      return;
+    }
     state = ParkMillerStep(state);
     int k = ShuffleSlot(lastval_);
     lastval_ = shuffle_[k];
@@ -130,6 +152,10 @@ inline bool OneSingle(double v, double bound, float& single) {
 }  // namespace detail
 
 inline void NormalCdf(const Single& x, Single& p) {
+  if constexpr (kStepByStep) {
+    NormalCdfInExtended(x, p);
+    return;
+  }
   const float xv = x.value();
   if (xv < -4.87726f) {
     p = .00001f;
@@ -159,6 +185,10 @@ inline void NormalCdf(const Single& x, Single& p) {
 }
 
 inline void NormalQuantile(const Single& p, Single& z) {
+  if constexpr (kStepByStep) {
+    NormalQuantileInExtended(p, z);
+    return;
+  }
   const float pv = p.value();
   if (pv < .00001f) {
     z = -4.87762f;

@@ -299,13 +299,12 @@ TEST_P(Robustness, EveryAnswerStreamEndsCleanly) {
   }
 }
 
+#ifdef VALGRIND
 // Uninitialised values are beyond the sanitizers: each program runs once
-// under valgrind's memcheck, with its first answers yes and small counts, in
-// the build without sanitizers wherever valgrind is installed.
+// under valgrind's memcheck, with its first answers yes and small counts. The
+// test is compiled only into a build without sanitizers that found valgrind
+// when it was configured, so that no other build lists it as not run.
 TEST_P(Robustness, NoUndefinedValueUnderMemcheck) {
-#ifndef VALGRIND
-  GTEST_SKIP() << "no valgrind in this build";
-#else
   const Program& program = GetParam();
   std::string answers;
   for (Answer kind : program.questions) {
@@ -324,8 +323,8 @@ TEST_P(Robustness, NoUndefinedValueUnderMemcheck) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_NE(run.status, 99);
   EXPECT_EQ(run.errors, "");
-#endif
 }
+#endif
 
 // Every program of the build has its row in the table.
 TEST(RobustnessTable, HoldsEveryProgram) {

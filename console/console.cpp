@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <new>
 #include <stdexcept>
@@ -151,6 +153,11 @@ int RunProgram(std::string_view name, Terminal& terminal,
   } catch (const ProgramFailed&) {
     con.AbandonFiles();
     status = 1;
+  } catch (const ProgramSignal& stopped) {
+    con.AbandonFiles();
+    terminal.Flush();
+    terminal.EndBySignal(stopped.signal);
+    return 128 + stopped.signal;
   } catch (const ProgramBreak&) {
     con.AbandonFiles();
     terminal.DiscardTypeAhead();
@@ -177,6 +184,12 @@ int RunProgram(std::string_view name, Terminal& terminal,
 }
 
 int RunProgram(std::string_view name, const std::function<void(Console&)>& program) {
+  if (!HoldStandardDescriptors()) {
+    // Where standard error is open, it says why; no file has been opened.
+    std::string line = ReportLine(name, "Device unavailable", AddressOf(Where::current())) + "\n";
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    return 1;
+  }
   auto terminal = MakeStandardTerminal();
   return RunProgram(name, *terminal, program);
 }

@@ -23,6 +23,11 @@ struct ProgramStop {
 };
 struct ProgramBreak {};
 struct ProgramFailed {};
+// A signal that stopped the program once it had its files in order: it ends
+// by that signal, with nothing more on the console.
+struct ProgramSignal {
+  int signal;
+};
 
 class Console {
  public:
@@ -79,7 +84,9 @@ class Console {
 
 // Runs a program on a terminal and returns its exit status: 0 at its end and
 // after the stop report, 1 after an error report or a reported failure, 130
-// after the break key. Memory exhausted is the error "Out of memory".
+// after the break key. Memory exhausted is the error "Out of memory". A
+// program stopped by another signal ends by it (128 + the signal where the
+// terminal cannot end the process so).
 int RunProgram(std::string_view name, Terminal& terminal,
                const std::function<void(Console&)>& program);
 // The same on the process's standard input and output.

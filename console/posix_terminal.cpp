@@ -133,7 +133,8 @@ class StandardTerminal : public Terminal {
       }
       any = true;
       if (c == '\n') break;
-      line.push_back(c);
+      // The rest of an overlong line is read and dropped.
+      if (line.size() < kLongestAnswer) line.push_back(c);
     }
     // A break that came after the line ended is caught here and dropped.
     sigprocmask(SIG_SETMASK, &before_mask, nullptr);
@@ -145,6 +146,15 @@ class StandardTerminal : public Terminal {
   bool EchoesInput() const override { return same_; }
   bool Interactive() const override { return in_tty_ && out_tty_; }
   bool OutputIsTerminal() const override { return out_tty_; }
+
+  void EndBySignal(int signal) override {
+    ::signal(signal, SIG_DFL);
+    sigset_t only{};
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+  }
 
   void ClearScreen() override { Write("\x1b[H\x1b[2J"); }
 
@@ -171,6 +181,23 @@ class StandardTerminal : public Terminal {
 };
 
 }  // namespace
+
+bool HoldStandardDescriptors(const char* null_device) {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so the null device takes this one. It
+    // is opened the other way round, so that a read of a closed input or a
+    // write to a closed output fails as it would have.
+    int held = ::open(null_device, fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held < 0) return false;
+    if (held != fd) {
+      int moved = dup2(held, fd);
+      ::close(held);
+      if (moved != fd) return false;
+    }
+  }
+  return true;
+}
 
 std::unique_ptr<Terminal> MakeStandardTerminal() { return std::make_unique<StandardTerminal>(); }
 

@@ -4,6 +4,7 @@
 // scripted one.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,10 @@ class Terminal {
   virtual void WriteError(std::string_view) {}
 
   enum class Read { Line, EndOfInput, Break };
-  // One line without its line end (a trailing CR is removed too).
+  // The most characters of one line that are kept.
+  static constexpr std::size_t kLongestAnswer = 65536;
+  // One line without its line end (a trailing CR is removed too); of a
+  // longer line only its first kLongestAnswer characters.
   virtual Read ReadLine(std::string& line) = 0;
 
   // Input and output are the same terminal, whose echo shows what is typed.
@@ -32,6 +36,10 @@ class Terminal {
   // Output is a terminal, which can be cleared.
   virtual bool OutputIsTerminal() const = 0;
 
+  // Ends the process by `signal`, with its default action; a terminal of
+  // tests returns instead.
+  virtual void EndBySignal(int /*signal*/) {}
+
   virtual void ClearScreen() = 0;
   virtual void DiscardTypeAhead() = 0;
   // A short pause, then one key, not shown.
@@ -40,5 +48,11 @@ class Terminal {
 
 // The process's standard input and output.
 std::unique_ptr<Terminal> MakeStandardTerminal();
+
+// Makes sure that standard input, output and error are open before any file
+// is, so that no file is given a descriptor that the console writes to or
+// reads from: a closed one is held by `null_device`, opened so that it
+// refuses its stream's direction. False when that cannot be opened.
+bool HoldStandardDescriptors(const char* null_device = "/dev/null");
 
 }  // namespace irt

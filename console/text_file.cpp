@@ -22,8 +22,11 @@ FileNumber ScanNumber(NextByte next) {
     c = next();
   } while (c >= 0 && IsSeparator(c));
   if (c < 0) return {FileNumber::Status::End, 0};
+  // An endless item would otherwise hold memory without bound: one longer
+  // than any number can be is refused as soon as it is seen to be so.
   std::string item;
   while (c >= 0 && !IsSeparator(c)) {
+    if (item.size() == kLongestFileItem) return {FileNumber::Status::NotANumber, 0};
     item.push_back(static_cast<char>(c));
     c = next();
   }
@@ -85,7 +88,11 @@ OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Write(std::string_view bytes) {
   buffer_.append(bytes);
-  if (buffer_.size() >= 65536) Drain(opened_);
+  if (each_line_ && bytes.ends_with('\n')) {
+    if (!WriteBuffer()) lost_ = true;
+  } else if (buffer_.size() >= 65536) {
+    Drain(opened_);
+  }
 }
 
 bool OutputFile::WriteBuffer() {
@@ -105,7 +112,7 @@ bool OutputFile::WriteBuffer() {
 }
 
 void OutputFile::Drain(const Where& where) {
-  if (!WriteBuffer()) Fault("Disk full", where);
+  if (!WriteBuffer() || lost_) Fault("Disk full", where);
 }
 
 void OutputFile::Close(Where where) {

@@ -27,6 +27,9 @@ struct FileNumber {
   float value;
 };
 
+// The most characters an item may have; a longer one is not a number.
+inline constexpr std::size_t kLongestFileItem = 65536;
+
 // The next number of `text` from `position` on; `position` moves past it.
 // Items are separated by commas, blanks, tabs and line ends (a run of them is
 // one separator), and each item has the syntax of a typed number, so "1 0"
@@ -47,6 +50,11 @@ class OutputFile {
     channel_.print(items...);
   }
 
+  // From now on each line goes to the file as soon as it ends, so that it is
+  // there whatever ends the program, a signal included. A write that fails
+  // meanwhile is reported when the file is closed.
+  void PassEachLine() { each_line_ = true; }
+
   // Passes every line written so far to the file, so that it stays there
   // whatever ends the program. A write that finds no room is "Disk full".
   void Flush(Where where = Where::current()) {
@@ -66,6 +74,8 @@ class OutputFile {
 
   int fd_ = -1;
   Where opened_;
+  bool each_line_ = false;
+  bool lost_ = false;  // a line passed on at once did not reach the file
   std::string buffer_;
   PrintChannel channel_;
 };

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "console/tests/transcript.h"
+#include "sampler/tests/simulated_responses.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,7 +36,7 @@ enum class Redirected { None, Input, Output };
 class TerminalRun {
  public:
   explicit TerminalRun(const char* program, Redirected redirected = Redirected::None,
-                       const std::string& answers = "") {
+                       const std::string& answers = "", const std::string& folder = "") {
     char input_name[] = "/tmp/irt-terminal-answers-XXXXXX";
     if (redirected == Redirected::Input) {
       int input = mkstemp(input_name);
@@ -70,6 +73,7 @@ class TerminalRun {
       for (int fd : {tty, errors[0], errors[1], master_, terminal_, piped[0], piped[1]}) {
         if (fd >= 0) close(fd);
       }
+      if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -355,6 +359,44 @@ TEST(Terminal, TheBreakKeyAsSoonAsTheQuestionShows) {
     ASSERT_TRUE(run.WaitForKeyMode());
     ASSERT_EQ(run.PressKeyUntilEnd(), 130);
   }
+}
+
+// The break key while chaincal samples ends the run after a whole
+// iteration, as at a question: "*Break*", the key wait, status 130. The
+// terminal's modes are left alone meanwhile (its own "^C" may show), and
+// every result file holds the same number of whole recordings.
+TEST(Terminal, TheBreakKeyStopsTheSampling) {
+  irt::testing::WorkFolder folder;
+  folder.Put("IRPB.DAT", irt::testing::SimulateResponses(200, 10, 2027).responses);
+  TerminalRun run(PROGRAM_CHAINCAL, Redirected::None, "", folder.path());
+  Answer(run, {{"ENTER TITLE FOR RUN= ? ", "BREAK\r"},
+               {"ENTER NUMBER OF EXAMINEES= ? ", "200\r"},
+               {"ENTER NUMBER OF ITEMS= ? ", "10\r"},
+               {"ENTER SEED FOR RN GENERATORS USE 6 DIGITS= ? ", "7\r"},
+               {"ENTER ITERATION NUMBER TO START RECORDING= ? ", "1\r"},
+               {"ENTER NUMBER OF ITERATES BETWEEN RECORDINGS= ? ", "100\r"},
+               {"ENTER NUMBER OF RECORDED ITERATES= ? ", "100000\r"}});
+  ASSERT_TRUE(run.WaitFor("ITERATION=  250 ")) << run.Screen();
+  EXPECT_TRUE(TerminalRun::SameModes(run.before(), run.Modes()));
+  run.Type("\x03");
+  ASSERT_TRUE(run.WaitFor("*Break*")) << run.Screen().substr(run.Screen().size() - 200);
+  ASSERT_TRUE(run.WaitForKeyMode());
+  EXPECT_EQ(run.PressKeyUntilEnd(), 130);
+  EXPECT_TRUE(run.Screen().ends_with("*Break*\nHit any key to return to system\n"))
+      << run.Screen().substr(run.Screen().size() - 200);
+  ExpectSameModes(run.before(), run.Modes());
+  EXPECT_EQ(run.errors(), "");
+  std::size_t recordings = 0;
+  for (auto [name, lines] : {std::pair{"ITEM.OUT", 10u}, {"THET.OUT", 200u}, {"AVECT.COL", 10u},
+                             {"GVECT.COL", 10u}}) {
+    std::string text = folder.Contents(name);
+    EXPECT_TRUE(text.ends_with("\r\n")) << name;
+    auto count = irt::testing::Lines(text).size();
+    EXPECT_EQ(count % lines, 0u) << name;
+    if (recordings == 0) recordings = count / lines;
+    EXPECT_EQ(count / lines, recordings) << name;
+  }
+  EXPECT_GE(recordings, 3u);
 }
 
 // Every way out leaves the terminal's modes as they were: the normal end,

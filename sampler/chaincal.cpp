@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/stop_signals.h"
 #include "sampler/gibbs_chain.h"
 
 using namespace irt;
@@ -79,6 +80,8 @@ void RefuseCount(Console& con, const char* message) {
 
 void Chaincal(Console& con) {
   OutputFile& log = con.OpenOutput("GIBBS.LOG");
+  // Each answer is in the log as soon as it is given, whatever ends the run.
+  log.PassEachLine();
   std::string title = FixedLength(con.AskText("ENTER TITLE FOR RUN= "), 64);
   log.print(title);
   Single ne = con.AskNumber("ENTER NUMBER OF EXAMINEES= ");
@@ -114,14 +117,24 @@ void Chaincal(Console& con) {
   ResultFiles files{con.OpenOutput("ITEM.OUT"), con.OpenOutput("THET.OUT"),
                     con.OpenOutput("AVECT.COL"), con.OpenOutput("GVECT.COL")};
 
+  // Until the result files are closed, a signal that stops the run from
+  // outside lets it end after a whole iteration, so that every file holds the
+  // same number of whole recordings.
+  StopSignals stops;
+
   // KT counts the iterations since the last recording; starting it at T - 1
   // records the first iteration at or after ISTART, then every T-th.
   Single kt = t - 1;
   for (Single it = 1; it <= niter;) {
+    if (stops.Caught() != 0) break;
     con.print("ITERATION= ", it);
+    // The line shows at once, wherever the output goes, as the run's progress.
+    con.terminal().Flush();
     DrawAugmentedResponses(c);
     DrawAbilities(c);
-    DrawItemParameters(c);
+    // A stop that comes while a slope is being drawn again and again ends
+    // the run there, without recording the unfinished iteration.
+    if (!DrawItemParameters(c, [&stops] { return stops.Caught() != 0; })) break;
     if (it >= istart) {
       kt = kt + 1;
       if (kt == t) {
@@ -133,6 +146,9 @@ void Chaincal(Console& con) {
   }
   files.thet.Close();
   files.item.Close();
+  files.avect.Close();
+  files.gvect.Close();
+  stops.EndIfCaught();
 }
 
 }  // namespace

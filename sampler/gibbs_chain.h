@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "console/number.h"
@@ -64,7 +65,10 @@ void DrawAugmentedResponses(GibbsChain& c);
 // An ability for every examinee.
 void DrawAbilities(GibbsChain& c);
 
-// A slope and a threshold for every item.
-void DrawItemParameters(GibbsChain& c);
+// A slope and a threshold for every item. A slope that is not positive is
+// drawn again until one is, which on some data takes a very long time:
+// before each new draw `give_up`, when given, may end the step, which then
+// returns false and leaves the iteration unfinished.
+bool DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up = {});
 
 }  // namespace irt

@@ -62,6 +62,18 @@ TEST(FileNumbers, ItemsAreSplitBeforeTheyAreRead) {
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.text), c.numbers) << c.text;
 }
 
+// An item is at most 65,536 characters long: a longer one is not a number,
+// and it is refused at its 65,537th character, however long it goes on.
+TEST(FileNumbers, AnOverlongItemIsNotANumber) {
+  const std::string longest(kLongestFileItem - 1, '0');
+  EXPECT_EQ(ReadAll(longest + "1 0"), "1|0|end");
+  EXPECT_EQ(ReadAll(longest + "00 1"), "not a number");
+  std::string endless = std::string(kLongestFileItem + 1, '0') + std::string(100000, '0');
+  std::size_t position = 0;
+  EXPECT_EQ(NextFileNumber(endless, position).status, Status::NotANumber);
+  EXPECT_EQ(position, kLongestFileItem + 1);
+}
+
 TEST(FileNumbers, AnErrorMovesPastItsItem) {
   std::size_t position = 0;
   EXPECT_EQ(NextFileNumber("x 1", position).status, Status::NotANumber);
@@ -146,6 +158,8 @@ TEST_F(FileTest, FilesThatCannotBeOpenedOrWritten) {
          in.ReadNumber();
        },
        "Unprintable error"},
+      // an item with no end, in bounded memory
+      {[&] { InputFile("/dev/zero", Where::current()).ReadNumber(); }, "Unprintable error"},
   };
   for (const Case& c : cases) EXPECT_EQ(FaultOf(c.body), c.message);
 }

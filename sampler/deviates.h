@@ -77,19 +77,8 @@ class DeviateGenerators {
   // does not fit 32 bits.
   void UniformDeviate(std::int32_t& state, Single& r, Where where = Where::current()) {
     if (state <= 0 || lastval_ == 0) [[unlikely]] StartTable(state, where);
-    if constexpr (kStepByStep) {
-      state = SchrageStep(state);
-      int k = ShuffleSlotInExtended(lastval_);
-      lastval_ = shuffle_[k];
-      shuffle_[k] = state;
-      const Single scale = 4.656612873077393E-10f;  // 2^-31
-      const Single cap = .99999988f;                 // 1 - 2^-23
-      Ext deviate = scale * Ext(static_cast<long double>(lastval_), where);
-      r = deviate > cap ? cap : Single(deviate, where);
-      return;
-    }
-    state = ParkMillerStep(state);
-    int k = ShuffleSlot(lastval_);
+    state = kStepByStep ? SchrageStep(state) : ParkMillerStep(state);
+    int k = kStepByStep ? ShuffleSlotInExtended(lastval_) : ShuffleSlot(lastval_);
     lastval_ = shuffle_[k];
     shuffle_[k] = state;
     // R = 2^-31 x LASTVAL, held at the cap 1 - 2^-23. The product is exact,
@@ -97,7 +86,12 @@ class DeviateGenerators {
     // passes the cap exactly when LASTVAL > 2^31 - 2^8.
     const float scale = 4.656612873077393E-10f;  // 2^-31
     const Single cap = .99999988f;                // 1 - 2^-23
-    r = lastval_ > 2147483392 ? cap : Single(static_cast<float>(lastval_) * scale);
+    if constexpr (kStepByStep) {
+      Ext deviate = Single(scale) * Ext(static_cast<long double>(lastval_), where);
+      r = deviate > cap ? cap : Single(deviate, where);
+    } else {
+      r = lastval_ > 2147483392 ? cap : Single(static_cast<float>(lastval_) * scale);
+    }
   }
 
   // G receives a standard normal deviate. Every second call returns the

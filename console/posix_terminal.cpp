@@ -22,12 +22,21 @@ namespace {
 volatile sig_atomic_t g_break = 0;
 void OnBreak(int) { g_break = 1; }
 
+// Ends the process by `signal`, with its default action.
+void DieBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
+
 struct termios g_saved_mode;
 volatile sig_atomic_t g_mode_changed = 0;
 void RestoreAndDie(int signal) {
   if (g_mode_changed) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-  ::signal(signal, SIG_DFL);
-  raise(signal);
+  DieBy(signal);
 }
 
 // A change of the input terminal's local modes for as long as it lives. A
@@ -77,14 +86,19 @@ class StandardTerminal : public Terminal {
     in_tty_ = isatty(STDIN_FILENO);
     out_tty_ = isatty(STDOUT_FILENO);
     struct stat in{}, out{};
-    same_ = in_tty_ && out_tty_ && fstat(STDIN_FILENO, &in) == 0 &&
-            fstat(STDOUT_FILENO, &out) == 0 && in.st_rdev == out.st_rdev;
+    bool out_known = fstat(STDOUT_FILENO, &out) == 0;
+    same_ = in_tty_ && out_tty_ && fstat(STDIN_FILENO, &in) == 0 && out_known &&
+            in.st_rdev == out.st_rdev;
+    watched_ = out_tty_ || (out_known && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode)));
   }
 
   void Write(std::string_view bytes) override {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   }
   void Flush() override { std::fflush(stdout); }
+  void ShowNow() override {
+    if (watched_) Flush();
+  }
   bool OutputLost() const override { return std::ferror(stdout) != 0; }
   void WriteError(std::string_view bytes) override {
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
@@ -114,7 +128,7 @@ class StandardTerminal : public Terminal {
     if (in_tty_) no_control_echo.emplace(ECHOCTL, false);
     Flush();
     Read result = Read::Line;
-    bool any = false;
+    bool any = false, cut = false;
     for (;;) {
       // Waits for input with the break key let through, both in one step.
       struct pollfd input = {STDIN_FILENO, POLLIN, 0};
@@ -134,12 +148,17 @@ class StandardTerminal : public Terminal {
       any = true;
       if (c == '\n') break;
       // The rest of an overlong line is read and dropped.
-      if (line.size() < kLongestAnswer) line.push_back(c);
+      if (line.size() < kLongestAnswer) {
+        line.push_back(c);
+      } else {
+        cut = true;
+      }
     }
     // A break that came after the line ended is caught here and dropped.
     sigprocmask(SIG_SETMASK, &before_mask, nullptr);
     sigaction(SIGINT, &before, nullptr);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The CR of a CR LF line end; in a line that was cut, it is not one.
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     return result;
   }
 
@@ -147,14 +166,7 @@ class StandardTerminal : public Terminal {
   bool Interactive() const override { return in_tty_ && out_tty_; }
   bool OutputIsTerminal() const override { return out_tty_; }
 
-  void EndBySignal(int signal) override {
-    ::signal(signal, SIG_DFL);
-    sigset_t only{};
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
-  }
+  void EndBySignal(int signal) override { DieBy(signal); }
 
   void ClearScreen() override { Write("\x1b[H\x1b[2J"); }
 
@@ -178,6 +190,7 @@ class StandardTerminal : public Terminal {
   bool in_tty_ = false;
   bool out_tty_ = false;
   bool same_ = false;
+  bool watched_ = false;  // output to a terminal, a pipe or a socket
 };
 
 }  // namespace

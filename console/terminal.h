@@ -17,6 +17,9 @@ class Terminal {
 
   virtual void Write(std::string_view bytes) = 0;
   virtual void Flush() {}
+  // Shows what has been written at once where someone may be watching it (a
+  // terminal, a pipe), and leaves it buffered in a file.
+  virtual void ShowNow() {}
   // Whether written output has been lost (redirected output on a full
   // disk), and where the report of that goes instead.
   virtual bool OutputLost() const { return false; }

@@ -30,7 +30,8 @@ struct FileNumber {
 // The most characters an item may have; a longer one is not a number.
 inline constexpr std::size_t kLongestFileItem = 65536;
 
-// The next number of `text` from `position` on; `position` moves past it.
+// The next number of `text` from `position` on; `position` moves past it (past
+// the character that makes an item overlong, when it is one).
 // Items are separated by commas, blanks, tabs and line ends (a run of them is
 // one separator), and each item has the syntax of a typed number, so "1 0"
 // is two items and "1,0" too.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/tests/transcript.h"
+#include "sampler/tests/recordings.h"
 
 namespace {
 
@@ -31,17 +32,9 @@ bool IsReport(const std::string& text, const std::string& message, const std::st
                                             " at address [0-9A-F]{4}:[0-9A-F]{4}"));
 }
 
-// Every result file holds its two recordings and nothing else.
-void ExpectOnlyRecordings(const WorkFolder& folder) {
-  for (auto [name, lines, width] : {std::tuple{"ITEM.OUT", 6u, 40u}, {"THET.OUT", 4u, 30u},
-                                    {"AVECT.COL", 6u, 10u}, {"GVECT.COL", 6u, 10u}}) {
-    SCOPED_TRACE(name);
-    auto got = Lines(folder.Contents(name));
-    EXPECT_EQ(got.size(), lines);
-    for (const std::string& line : got) EXPECT_EQ(line.size(), width) << line;
-  }
-}
-
+// A closed output used to be taken by the first file opened, which then
+// held the console's text; a closed input or error is tried too, so that all
+// three are held alike.
 TEST(ClosedDescriptors, NoFileTakesTheirPlace) {
   struct Case {
     const char* redirection;
@@ -81,7 +74,7 @@ TEST(ClosedDescriptors, NoFileTakesTheirPlace) {
       EXPECT_EQ(folder.Contents("GIBBS.LOG"), "");
     } else {
       EXPECT_EQ(folder.Contents("GIBBS.LOG"), kChaincalLog);
-      ExpectOnlyRecordings(folder);
+      EXPECT_EQ(irt::testing::WholeRecordings(folder, 2, 3), 2u);
     }
   }
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/tests/transcript.h"
+#include "sampler/tests/recordings.h"
 #include "sampler/tests/simulated_responses.h"
 
 namespace {
@@ -386,17 +387,7 @@ TEST(Terminal, TheBreakKeyStopsTheSampling) {
       << run.Screen().substr(run.Screen().size() - 200);
   ExpectSameModes(run.before(), run.Modes());
   EXPECT_EQ(run.errors(), "");
-  std::size_t recordings = 0;
-  for (auto [name, lines] : {std::pair{"ITEM.OUT", 10u}, {"THET.OUT", 200u}, {"AVECT.COL", 10u},
-                             {"GVECT.COL", 10u}}) {
-    std::string text = folder.Contents(name);
-    EXPECT_TRUE(text.ends_with("\r\n")) << name;
-    auto count = irt::testing::Lines(text).size();
-    EXPECT_EQ(count % lines, 0u) << name;
-    if (recordings == 0) recordings = count / lines;
-    EXPECT_EQ(count / lines, recordings) << name;
-  }
-  EXPECT_GE(recordings, 3u);
+  EXPECT_GE(irt::testing::WholeRecordings(folder, 200, 10), 3u);
 }
 
 // Every way out leaves the terminal's modes as they were: the normal end,

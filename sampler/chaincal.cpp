@@ -128,8 +128,8 @@ void Chaincal(Console& con) {
   for (Single it = 1; it <= niter;) {
     if (stops.Caught() != 0) break;
     con.print("ITERATION= ", it);
-    // The line shows at once, wherever the output goes, as the run's progress.
-    con.terminal().Flush();
+    // The line shows at once where it is watched, as the run's progress.
+    con.terminal().ShowNow();
     DrawAugmentedResponses(c);
     DrawAbilities(c);
     // A stop that comes while a slope is being drawn again and again ends

@@ -35,7 +35,10 @@ TEST(StandardTerminal, KeepsTheStartOfAnOverlongLine) {
   testing::WorkFolder folder;
   const std::size_t kept = Terminal::kLongestAnswer;
   std::string long_line = std::string(kept - 1, 'x') + "yz" + std::string(200000, 'w');
-  folder.Put("ANSWERS", long_line + "\r\nNEXT\r\n" + std::string(kept - 1, 'v') + "\r\n");
+  // a CR that ends the part kept is the line's own, not its line end
+  std::string cut_at_cr = std::string(kept - 1, 'c') + "\r" + "more";
+  folder.Put("ANSWERS", long_line + "\r\nNEXT\r\n" + cut_at_cr + "\r\n" +
+                            std::string(kept - 1, 'v') + "\r\n");
   std::string answers = folder.Path("ANSWERS");
   EXPECT_EQ(InChild([&] {
               int in = open(answers.c_str(), O_RDONLY);
@@ -45,6 +48,10 @@ TEST(StandardTerminal, KeepsTheStartOfAnOverlongLine) {
               if (terminal->ReadLine(line) != Terminal::Read::Line) return 11;
               if (line != std::string(kept - 1, 'x') + "y") return 12;
               if (terminal->ReadLine(line) != Terminal::Read::Line || line != "NEXT") return 13;
+              if (terminal->ReadLine(line) != Terminal::Read::Line ||
+                  line != std::string(kept - 1, 'c') + "\r") {
+                return 16;
+              }
               // a line that fits, with its CR, loses only the CR
               if (terminal->ReadLine(line) != Terminal::Read::Line ||
                   line != std::string(kept - 1, 'v')) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/tests/transcript.h"
+#include "sampler/tests/recordings.h"
 #include "sampler/tests/simulated_responses.h"
 
 namespace {
@@ -145,51 +146,21 @@ void PutLargeResponses(const WorkFolder& folder) {
 // Every iteration recorded, at most 200 of them.
 const std::string kEveryIteration = "STOPPED\n20000\n50\n123456\n1\n1\n200\n";
 
-// Each result file of `folder` ends in CR LF and holds whole recordings, all
-// of them the same number; that number.
-std::size_t WholeRecordings(const WorkFolder& folder, std::size_t examinees = kExaminees,
-                            std::size_t items = kItems) {
-  struct File {
-    const char* name;
-    std::size_t lines_per_recording, width;
-  };
-  const File files[] = {{"ITEM.OUT", items, 40},
-                        {"THET.OUT", examinees, 30},
-                        {"AVECT.COL", items, 10},
-                        {"GVECT.COL", items, 10}};
-  std::size_t recordings = 0;
-  for (const File& f : files) {
-    SCOPED_TRACE(f.name);
-    std::string text = folder.Contents(f.name);
-    EXPECT_TRUE(text.ends_with("\r\n"));
-    auto lines = Lines(text);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      // an examinee number from 10000 on is written as "%" and its digits
-      std::size_t number = k % f.lines_per_recording + 1;
-      std::size_t width = f.width + (f.width == 30 && number >= 10000 ? 2 : 0);
-      if (lines[k].size() != width) {
-        ADD_FAILURE() << "a torn line: \"" << lines[k] << "\"";
-        break;
-      }
-    }
-    EXPECT_EQ(lines.size() % f.lines_per_recording, 0u);
-    std::size_t here = lines.size() / f.lines_per_recording;
-    if (f.name == files[0].name) {
-      recordings = here;
-    } else {
-      EXPECT_EQ(here, recordings);
-    }
-  }
-  return recordings;
+// Each result file of `folder` holds the same number of whole recordings of
+// the large run: that number.
+std::size_t WholeRecordings(const WorkFolder& folder) {
+  return irt::testing::WholeRecordings(folder, kExaminees, kItems);
 }
 
 // A signal at a dozen and more moments of the sampling, from a seeded
 // schedule: each after the first "ITERATION=" line, within the next few
 // iterations.
 void StopAtRandomMoments(int signal, int expected_status) {
-  std::random_device device;
-  const unsigned seed = device();
-  SCOPED_TRACE("schedule seed " + std::to_string(seed));
+  // IRT_SIGNAL_SEED repeats a schedule; otherwise each run draws a new one.
+  const char* given = std::getenv("IRT_SIGNAL_SEED");
+  const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                         : std::random_device()();
+  SCOPED_TRACE("schedule seed " + std::to_string(seed) + " (IRT_SIGNAL_SEED repeats it)");
   std::mt19937 schedule(seed);
   std::uniform_int_distribution<int> delay_ms(0, 300);
   WorkFolder folder;
@@ -222,6 +193,28 @@ TEST(ChaincalStopped, ByTheBreakKey) { StopAtRandomMoments(SIGINT, 130); }
 TEST(ChaincalStopped, BySigterm) { StopAtRandomMoments(SIGTERM, 128 + SIGTERM); }
 TEST(ChaincalStopped, BySighup) { StopAtRandomMoments(SIGHUP, 128 + SIGHUP); }
 
+// Signals during the last iteration still end the run as a stop, after its
+// recording; the second and third, while it is being finished, change
+// nothing. (Should the run have ended before the signals came, it is tried
+// again.)
+TEST(ChaincalStopped, InTheLastIterationAndAgainAndAgain) {
+  WorkFolder folder;
+  PutLargeResponses(folder);
+  for (int attempt = 0;; ++attempt) {
+    ASSERT_LT(attempt, 5) << "the run always ended before the signals came";
+    LiveRun run(folder.path(), "LAST\n20000\n50\n123456\n1\n1\n2\n");
+    ASSERT_TRUE(run.WaitFor("ITERATION=  2 ")) << run.output << run.errors;
+    for (int signal : {SIGTERM, SIGTERM, SIGHUP}) run.Signal(signal);
+    int status = run.End();
+    if (status == 0) continue;
+    // signals that are pending together are taken in the order of their
+    // numbers, so that SIGHUP may be the first one caught
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGHUP) << status;
+    EXPECT_EQ(WholeRecordings(folder), 2u);
+    break;
+  }
+}
+
 // Started with SIGHUP and the break key ignored (nohup, a job started with &),
 // the run goes on to its end through both.
 TEST(ChaincalStopped, IgnoredSignalsStayIgnored) {
@@ -252,7 +245,7 @@ TEST(ChaincalStopped, WhileASlopeIsDrawnAgainAndAgain) {
   EXPECT_EQ(run.End(10), 128 + SIGTERM);
   std::size_t iterations = irt::testing::Count(Lines(run.output), "ITERATION= ");
   EXPECT_EQ(iterations, 5u);
-  EXPECT_EQ(WholeRecordings(folder, 2000, 2), iterations - 1);
+  EXPECT_EQ(irt::testing::WholeRecordings(folder, 2000, 2), iterations - 1);
 }
 
 // Before the sampling a signal ends the run at once, as ever, and the log
@@ -280,8 +273,11 @@ TEST(ChaincalStopped, BeforeTheSamplingTheLogHoldsTheAnswersGiven) {
     }
     LiveRun run(folder.path(), c.answers);
     ASSERT_TRUE(run.WaitFor(c.wait_for)) << run.output;
-    // the program has gone on to its read or its open
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // the answers given are in the log while the program waits
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (folder.Contents("GIBBS.LOG") != c.log && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     run.Signal(SIGTERM);
     EXPECT_EQ(run.End(), 128 + SIGTERM);
     EXPECT_EQ(folder.Contents("GIBBS.LOG"), c.log);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "sampler/tests/simulated_responses.h"
+#include "sampler/simulated_responses.h"
 
 namespace {
 

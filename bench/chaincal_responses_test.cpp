@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/tests/transcript.h"
-#include "sampler/tests/simulated_responses.h"
+#include "sampler/simulated_responses.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ const std::string kUsage = "usage: chaincal_responses EXAMINEES ITEMS SEED\n";
 irt::testing::Transcript Simulate(const std::vector<std::string>& arguments) {
   std::vector<std::string> command{PROGRAM_CHAINCAL_RESPONSES};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunWithin(command, "", 30);
+  auto run = RunWithin(command, "", 30);
+  EXPECT_FALSE(run.timed_out);
+  return run;
 }
 
 TEST(ChaincalResponses, RefusesWhatIsNotACountOrASeed) {
@@ -88,9 +90,7 @@ TEST(ChaincalResponses, WritesTheSameBytesForTheSameArguments) {
 
 // The largest number of items: the first line begins at once, in a quarter
 // of a gigabyte of address space (not under AddressSanitizer, whose shadow
-// takes far more), with no table of item parameters held before it. The
-// time limit ends the program too if it stalls, since the shell it runs
-// under is all that the limit of RunWithin stops.
+// takes far more), with no table of item parameters held before it.
 TEST(ChaincalResponses, StartsALineOfTheMostItemsAtOnce) {
 #ifdef __SANITIZE_ADDRESS__
   const std::string limit = "";
@@ -98,7 +98,7 @@ TEST(ChaincalResponses, StartsALineOfTheMostItemsAtOnce) {
   const std::string limit = "ulimit -v 262144; ";
 #endif
   auto run = RunWithin({"/bin/sh", "-c",
-                        limit + "timeout 20 \"$0\" 1 2147483647 1 | head -c 64",
+                        limit + "\"$0\" 1 2147483647 1 | head -c 64",
                         PROGRAM_CHAINCAL_RESPONSES},
                        "", 30);
   EXPECT_FALSE(run.timed_out);
@@ -117,6 +117,7 @@ TEST(ChaincalResponses, AFullDiskIsAFailure) {
   auto run = RunWithin({"/bin/sh", "-c", "exec \"$0\" 10 10 1 >/dev/full",
                         PROGRAM_CHAINCAL_RESPONSES},
                        "", 30);
+  EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
 }

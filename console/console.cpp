@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "console/answer.h"
+#include "console/signals.h"
 
 namespace irt {
 
@@ -23,6 +25,8 @@ std::string Console::Question(std::string_view prompt, const Where& where) {
       throw ProgramFault{"Input past end of file", AddressOf(where)};
     case Terminal::Read::Break:
       throw ProgramBreak{};
+    case Terminal::Read::Signal:
+      throw ProgramSignal{terminal_.EndingSignal()};
     case Terminal::Read::Line:
       break;
   }
@@ -76,8 +80,8 @@ void Console::ClearScreen() {
   }
 }
 
-OutputFile& Console::OpenOutput(std::string_view name, Where where) {
-  outputs_.push_back(std::make_unique<OutputFile>(name, where));
+OutputFile& Console::OpenOutput(std::string_view name, OutputFile::Emptied emptied, Where where) {
+  outputs_.push_back(std::make_unique<OutputFile>(name, where, emptied));
   return *outputs_.back();
 }
 
@@ -105,16 +109,19 @@ void EndProgramAfterFailure() { throw ProgramFailed{}; }
 namespace {
 
 // Line break, "Hit any key to return to system", the wait, a line break:
-// only when a person sits at the terminal.
-void KeyWait(Console& con) {
+// only when a person sits at the terminal, and not when a stop signal has
+// been caught, which ends the program at once. The signal that ended the
+// wait, or 0.
+int KeyWait(Console& con) {
   Terminal& t = con.terminal();
-  if (!t.Interactive()) return;
+  if (!t.Interactive() || StopSignals::Pending() != 0) return 0;
   con.out().EndLine();
   con.out().WriteChars("Hit any key to return to system");
   t.Flush();
   t.DiscardTypeAhead();
-  t.WaitForKey();
+  if (int signal = t.WaitForKey()) return signal;
   con.out().EndLine();
+  return 0;
 }
 
 // "MESSAGE in module NAME     at address XXXX:XXXX"
@@ -125,12 +132,12 @@ std::string ReportLine(std::string_view name, std::string_view message, std::str
   return std::string(message) + " in module " + module + " at address " + std::string(address);
 }
 
-void Report(Console& con, std::string_view name, std::string_view message,
-            std::string_view address) {
+int Report(Console& con, std::string_view name, std::string_view message,
+           std::string_view address) {
   con.out().EndLine();
   con.out().WriteChars(ReportLine(name, message, address));
   con.out().EndLine();
-  KeyWait(con);
+  return KeyWait(con);
 }
 
 }  // namespace
@@ -139,40 +146,41 @@ int RunProgram(std::string_view name, Terminal& terminal,
                const std::function<void(Console&)>& program) {
   Console con(terminal);
   int status = 0;
+  int ending_signal = 0;  // the signal the program ends by, once its output is out
   try {
     program(con);
     con.CloseFiles();
   } catch (const ProgramStop& stop) {
     con.AbandonFiles();
     con.out().EndLine();
-    Report(con, name, "STOP", stop.address);
+    ending_signal = Report(con, name, "STOP", stop.address);
   } catch (const ProgramFault& fault) {
     con.AbandonFiles();
-    Report(con, name, fault.message, fault.address);
+    ending_signal = Report(con, name, fault.message, fault.address);
     status = 1;
   } catch (const ProgramFailed&) {
     con.AbandonFiles();
     status = 1;
   } catch (const ProgramSignal& stopped) {
     con.AbandonFiles();
-    terminal.Flush();
-    terminal.EndBySignal(stopped.signal);
-    return 128 + stopped.signal;
+    ending_signal = stopped.signal;
   } catch (const ProgramBreak&) {
     con.AbandonFiles();
     terminal.DiscardTypeAhead();
     con.out().WriteChars("*Break*");
-    KeyWait(con);
-    status = 130;
+    ending_signal = KeyWait(con);
+    if (ending_signal == 0) ending_signal = SIGINT;
   } catch (const std::bad_alloc&) {
     con.AbandonFiles();
-    Report(con, name, "Out of memory", AddressOf(Where::current()));
+    ending_signal = Report(con, name, "Out of memory", AddressOf(Where::current()));
     status = 1;
   } catch (const std::length_error&) {
     con.AbandonFiles();
-    Report(con, name, "Out of memory", AddressOf(Where::current()));
+    ending_signal = Report(con, name, "Out of memory", AddressOf(Where::current()));
     status = 1;
   }
+  // A stop caught before a failure is not lost: the run ends by it.
+  if (int stop = StopSignals::TakePending(); ending_signal == 0) ending_signal = stop;
   terminal.Flush();
   // Output that could not be written makes the run a failure, whatever its
   // end; the report goes where it can still be read.
@@ -180,10 +188,16 @@ int RunProgram(std::string_view name, Terminal& terminal,
     terminal.WriteError(ReportLine(name, "Disk full", AddressOf(Where::current())) + "\n");
     if (status == 0) status = 1;
   }
+  // The death by a signal writes nothing out, so it comes last.
+  if (ending_signal != 0) {
+    terminal.EndBySignal(ending_signal);
+    return 128 + ending_signal;
+  }
   return status;
 }
 
 int RunProgram(std::string_view name, const std::function<void(Console&)>& program) {
+  NoteSignalsAtStart();
   if (!HoldStandardDescriptors()) {
     // Where standard error is open, it says why; no file has been opened.
     std::string line = ReportLine(name, "Device unavailable", AddressOf(Where::current())) + "\n";

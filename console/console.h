@@ -23,8 +23,9 @@ struct ProgramStop {
 };
 struct ProgramBreak {};
 struct ProgramFailed {};
-// A signal that stopped the program once it had its files in order: it ends
-// by that signal, with nothing more on the console.
+// A signal that ends the program: at a question or the key wait, or one that
+// stopped it once it had its files in order. It ends by that signal, with
+// nothing more on the console.
 struct ProgramSignal {
   int signal;
 };
@@ -51,7 +52,11 @@ class Console {
   // emptied) or for reading. The console keeps it open until the program
   // closes it; every way the program ends closes the files still open, and
   // does so before its report.
-  OutputFile& OpenOutput(std::string_view name, Where where = Where::current());
+  OutputFile& OpenOutput(std::string_view name, Where where = Where::current()) {
+    return OpenOutput(name, OutputFile::Emptied::AtOpening, where);
+  }
+  OutputFile& OpenOutput(std::string_view name, OutputFile::Emptied emptied,
+                         Where where = Where::current());
   InputFile& OpenInput(std::string_view name, Where where = Where::current());
   // The normal end: completes every file still open, with the report of a
   // write that fails.
@@ -83,13 +88,16 @@ class Console {
 [[noreturn]] void EndProgramAfterFailure();
 
 // Runs a program on a terminal and returns its exit status: 0 at its end and
-// after the stop report, 1 after an error report or a reported failure, 130
-// after the break key. Memory exhausted is the error "Out of memory". A
-// program stopped by another signal ends by it (128 + the signal where the
-// terminal cannot end the process so).
+// after the stop report, 1 after an error report or a reported failure.
+// Memory exhausted is the error "Out of memory". After the break key
+// ("*Break*"), or a signal that the program caught (a stop signal caught
+// before a report included), it flushes its output, reports output lost, and
+// ends by that signal itself; a terminal that cannot end the process so
+// returns, and so does this, with 128 + the signal.
 int RunProgram(std::string_view name, Terminal& terminal,
                const std::function<void(Console&)>& program);
-// The same on the process's standard input and output.
+// The same on the process's standard input and output, with the signals'
+// settings at the start noted and SIGXFSZ ignored first of all.
 int RunProgram(std::string_view name, const std::function<void(Console&)>& program);
 
 }  // namespace irt

@@ -11,73 +11,43 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
-#include <thread>
 
+#include "console/signals.h"
 #include "console/terminal.h"
 
 namespace irt {
 namespace {
 
-volatile sig_atomic_t g_break = 0;
-void OnBreak(int) { g_break = 1; }
+// The signals caught while the terminal waits: the break key ends a
+// question, and the others end the program, once the terminal's modes are
+// back as they were.
+constexpr std::initializer_list<int> kWaitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Ends the process by `signal`, with its default action.
-void DieBy(int signal) {
-  ::signal(signal, SIG_DFL);
-  sigset_t only{};
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-}
-
-struct termios g_saved_mode;
-volatile sig_atomic_t g_mode_changed = 0;
-void RestoreAndDie(int signal) {
-  if (g_mode_changed) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-  DieBy(signal);
-}
-
-// A change of the input terminal's local modes for as long as it lives. A
-// signal that ends the program meanwhile restores the modes first.
+// A change of the input terminal's local modes for as long as it lives.
 class ModeChange {
  public:
-  ModeChange(tcflag_t cleared, bool restore_on_break) {
-    if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
-    struct sigaction restore{};
-    restore.sa_handler = RestoreAndDie;
-    sigemptyset(&restore.sa_mask);
-    for (int i = 0; i < kSignals; ++i) {
-      if (kSignal[i] == SIGINT && !restore_on_break) continue;
-      sigaction(kSignal[i], &restore, &before_[i]);
-      installed_[i] = true;
-    }
-    struct termios changed = g_saved_mode;
+  explicit ModeChange(tcflag_t cleared) {
+    if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    struct termios changed = saved_;
     changed.c_lflag &= ~cleared;
     if (cleared & ICANON) {  // one byte at a time, however long it takes
       changed.c_cc[VMIN] = 1;
       changed.c_cc[VTIME] = 0;
     }
-    g_mode_changed = 1;
+    changed_ = true;
     tcsetattr(STDIN_FILENO, TCSANOW, &changed);
   }
   ~ModeChange() {
-    if (!g_mode_changed) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    g_mode_changed = 0;
-    for (int i = 0; i < kSignals; ++i) {
-      if (installed_[i]) sigaction(kSignal[i], &before_[i], nullptr);
-    }
+    if (changed_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
   ModeChange(const ModeChange&) = delete;
   ModeChange& operator=(const ModeChange&) = delete;
 
  private:
-  static constexpr int kSignals = 4;
-  static constexpr int kSignal[kSignals] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-  struct sigaction before_[kSignals] {};
-  bool installed_[kSignals] = {};
+  struct termios saved_{};
+  bool changed_ = false;
 };
 
 class StandardTerminal : public Terminal {
@@ -106,57 +76,64 @@ class StandardTerminal : public Terminal {
 
   Read ReadLine(std::string& line) override {
     line.clear();
-    // The break key ends a question: catch it while the line is read, and
-    // leave it its default effect at every other moment. It is caught from
-    // before the question shows, so that a key pressed as soon as it shows
-    // is a break too; and it is held back except while the read waits, so
-    // that a break between two reads cannot go unseen while the next one
-    // waits for a line.
-    sigset_t held, before_mask;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigprocmask(SIG_BLOCK, &held, &before_mask);
-    sigset_t waiting = before_mask;
-    sigdelset(&waiting, SIGINT);
-    struct sigaction on_break{}, before{};
-    on_break.sa_handler = OnBreak;
-    sigemptyset(&on_break.sa_mask);
-    g_break = 0;
-    sigaction(SIGINT, &on_break, &before);
-    // The terminal does not echo the break key as ^C: the program reports it.
-    std::optional<ModeChange> no_control_echo;
-    if (in_tty_) no_control_echo.emplace(ECHOCTL, false);
-    Flush();
+    // The break key ends a question, and the signals that end the program
+    // end it with the terminal's modes restored. They are caught from before
+    // the question shows, so that a key pressed as soon as it shows is a
+    // break too; and held back except while the read waits, so that one that
+    // comes between two reads cannot go unseen while the next one waits.
     Read result = Read::Line;
-    bool any = false, cut = false;
-    for (;;) {
-      // Waits for input with the break key let through, both in one step.
-      struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-      int ready = ppoll(&input, 1, nullptr, &waiting);
-      if (g_break) {
-        result = Read::Break;
-        break;
+    bool cut = false;
+    {
+      HeldBackSignals held(kWaitSignals);
+      CaughtSignals caught(kWaitSignals);
+      {
+        // The terminal does not echo the break key as ^C: the program
+        // reports it.
+        std::optional<ModeChange> no_control_echo;
+        if (in_tty_) no_control_echo.emplace(ECHOCTL);
+        Flush();
+        bool any = false;
+        for (;;) {
+          // Waits for input with the signals let through, both in one step.
+          struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+          int ready = ppoll(&input, 1, nullptr, held.waiting());
+          if (CaughtSignal() != 0) {
+            result = Read::Break;
+            break;
+          }
+          if (ready < 0 && errno == EINTR) continue;
+          char c;
+          ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
+          if (got < 0 && errno == EINTR) continue;
+          if (got <= 0) {
+            result = any ? Read::Line : Read::EndOfInput;
+            break;
+          }
+          any = true;
+          if (c == '\n') break;
+          // The rest of an overlong line is read and dropped.
+          if (line.size() < kLongestAnswer) {
+            line.push_back(c);
+          } else {
+            cut = true;
+          }
+        }
       }
-      if (ready < 0 && errno == EINTR) continue;
-      char c;
-      ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        result = any ? Read::Line : Read::EndOfInput;
-        break;
-      }
-      any = true;
-      if (c == '\n') break;
-      // The rest of an overlong line is read and dropped.
-      if (line.size() < kLongestAnswer) {
-        line.push_back(c);
+      // A signal held back after the line ended is taken here: the break key
+      // is dropped, any other ends the program all the same.
+      held.LetThrough();
+      if (result == Read::Break) {
+        ending_ = CaughtSignal();
+        if (ending_ != SIGINT) result = Read::Signal;
       } else {
-        cut = true;
+        for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+          if (!SignalCaught(signal)) continue;
+          ending_ = signal;
+          result = Read::Signal;
+          break;
+        }
       }
     }
-    // A break that came after the line ended is caught here and dropped.
-    sigprocmask(SIG_SETMASK, &before_mask, nullptr);
-    sigaction(SIGINT, &before, nullptr);
     // The CR of a CR LF line end; in a line that was cut, it is not one.
     if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     return result;
@@ -166,7 +143,8 @@ class StandardTerminal : public Terminal {
   bool Interactive() const override { return in_tty_ && out_tty_; }
   bool OutputIsTerminal() const override { return out_tty_; }
 
-  void EndBySignal(int signal) override { DieBy(signal); }
+  int EndingSignal() const override { return ending_; }
+  void EndBySignal(int signal) override { RaiseWithDefaultAction(signal); }
 
   void ClearScreen() override { Write("\x1b[H\x1b[2J"); }
 
@@ -174,16 +152,35 @@ class StandardTerminal : public Terminal {
     if (in_tty_) tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
-  void WaitForKey() override {
+  int WaitForKey() override {
     Flush();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    if (!in_tty_) return;
-    // The break key is a key here too.
-    ModeChange raw(ICANON | ECHO | ISIG, true);
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    char c;
-    while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+    HeldBackSignals held(kWaitSignals);
+    CaughtSignals caught(kWaitSignals);
+    // The pause, which a signal ends too.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || CaughtSignal() != 0) break;
+      struct timespec pause = {0, static_cast<long>(left.count())};
+      ppoll(nullptr, 0, &pause, held.waiting());
     }
+    if (in_tty_ && CaughtSignal() == 0) {
+      // The break key is a key here too.
+      ModeChange raw(ICANON | ECHO | ISIG);
+      tcflush(STDIN_FILENO, TCIFLUSH);
+      for (;;) {
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        int ready = ppoll(&input, 1, nullptr, held.waiting());
+        if (CaughtSignal() != 0) break;
+        if (ready < 0 && errno == EINTR) continue;
+        char c;
+        if (ready > 0 && ::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) continue;
+        break;
+      }
+    }
+    held.LetThrough();
+    return CaughtSignal();
   }
 
  private:
@@ -191,6 +188,7 @@ class StandardTerminal : public Terminal {
   bool out_tty_ = false;
   bool same_ = false;
   bool watched_ = false;  // output to a terminal, a pipe or a socket
+  int ending_ = 0;        // the signal that ended the last read
 };
 
 }  // namespace
@@ -203,10 +201,9 @@ bool HoldStandardDescriptors(const char* null_device) {
     // write to a closed output fails as it would have.
     int held = ::open(null_device, fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (held < 0) return false;
-    if (held != fd) {
-      int moved = dup2(held, fd);
+    if (held != fd) {  // some other thread's doing: nothing can be trusted
       ::close(held);
-      if (moved != fd) return false;
+      return false;
     }
   }
   return true;

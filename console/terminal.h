@@ -25,7 +25,9 @@ class Terminal {
   virtual bool OutputLost() const { return false; }
   virtual void WriteError(std::string_view) {}
 
-  enum class Read { Line, EndOfInput, Break };
+  // Break: the break key at the question; Signal: a signal that ends the
+  // program (EndingSignal).
+  enum class Read { Line, EndOfInput, Break, Signal };
   // The most characters of one line that are kept.
   static constexpr std::size_t kLongestAnswer = 65536;
   // One line without its line end (a trailing CR is removed too); of a
@@ -39,14 +41,18 @@ class Terminal {
   // Output is a terminal, which can be cleared.
   virtual bool OutputIsTerminal() const = 0;
 
+  // The signal that ended the last read.
+  virtual int EndingSignal() const { return 0; }
+
   // Ends the process by `signal`, with its default action; a terminal of
   // tests returns instead.
   virtual void EndBySignal(int /*signal*/) {}
 
   virtual void ClearScreen() = 0;
   virtual void DiscardTypeAhead() = 0;
-  // A short pause, then one key, not shown.
-  virtual void WaitForKey() = 0;
+  // A short pause, then one key, not shown. A signal that ends the program
+  // ends the wait: the signal, or 0 after the key.
+  virtual int WaitForKey() = 0;
 };
 
 // The process's standard input and output.

@@ -76,12 +76,21 @@ FileNumber NextFileNumber(std::string_view text, std::size_t& position) {
   });
 }
 
-OutputFile::OutputFile(std::string_view name, Where where)
+OutputFile::OutputFile(std::string_view name, Where where, Emptied emptied)
     : opened_(where),
       channel_(PrintChannel::Kind::File, [this](std::string_view bytes) { Write(bytes); }) {
   std::string path(name);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (emptied == Emptied::AtOpening ? O_TRUNC : 0);
+  fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0) Fault(OpenFailure(errno, name), where);
+  struct stat info{};
+  regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void OutputFile::EmptyIfRegular() {
+  if (fd_ < 0 || !regular_) return;
+  // A regular file opened for writing can always be cut to nothing.
+  [[maybe_unused]] int emptied = ftruncate(fd_, 0);
 }
 
 OutputFile::~OutputFile() { Abandon(); }
@@ -106,6 +115,7 @@ bool OutputFile::WriteBuffer() {
       break;
     }
     done += static_cast<std::size_t>(wrote);
+    written_ += wrote;
   }
   buffer_.clear();
   return written;
@@ -125,7 +135,15 @@ void OutputFile::Close(Where where) {
 
 void OutputFile::Abandon() {
   if (fd_ < 0) return;
-  WriteBuffer();
+  if (!whole_records_) {
+    WriteBuffer();
+  } else {
+    buffer_.clear();
+    // A FIFO or a device cannot be cut: it keeps what reached it.
+    if (regular_) {
+      [[maybe_unused]] int cut = ftruncate(fd_, whole_length_);
+    }
+  }
   ::close(fd_);
   fd_ = -1;
 }

@@ -6,6 +6,8 @@
 // "Disk full", "Input past end of file".
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,8 +41,11 @@ FileNumber NextFileNumber(std::string_view text, std::size_t& position);
 
 class OutputFile {
  public:
-  // Creates the file, or empties it when it exists.
-  OutputFile(std::string_view name, Where where);
+  // When an existing file is emptied: as it is opened, or by EmptyIfRegular.
+  enum class Emptied { AtOpening, Later };
+  // Creates the file, or opens it when it exists (and empties it, unless
+  // that is left for later).
+  OutputFile(std::string_view name, Where where, Emptied emptied = Emptied::AtOpening);
   ~OutputFile();  // closes without a report when still open
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -61,6 +66,17 @@ class OutputFile {
   void Flush(Where where = Where::current()) {
     if (fd_ >= 0) Drain(where);
   }
+  // Empties a file opened with Emptied::Later, when it is a regular file (a
+  // FIFO or a device holds nothing to empty).
+  void EmptyIfRegular();
+
+  // From now on the file is made of records, each ended by EndRecord once it
+  // has been flushed: a file abandoned then drops what it holds of an
+  // unfinished record and, when it is a regular file, is cut back to the end
+  // of its last whole one.
+  void KeepWholeRecords() { whole_records_ = true; }
+  void EndRecord() { whole_length_ = written_; }
+
   // Completes the file, with the same report.
   void Close(Where where = Where::current());
   // Closes the file as it stands, without a report (the program is ending on
@@ -74,8 +90,12 @@ class OutputFile {
   void Drain(const Where& where);
 
   int fd_ = -1;
+  bool regular_ = false;
   Where opened_;
   bool each_line_ = false;
+  bool whole_records_ = false;
+  off_t written_ = 0;       // bytes that have reached the file since it was emptied
+  off_t whole_length_ = 0;  // its length at the end of its last whole record
   bool lost_ = false;  // a line passed on at once did not reach the file
   std::string buffer_;
   PrintChannel channel_;

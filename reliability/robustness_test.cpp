@@ -59,6 +59,21 @@ void PrintTo(const Program& program, std::ostream* os) { *os << program.name; }
 // lands on (a refused answer shifts the later ones to earlier questions).
 constexpr float kLargestCount = 8;
 
+// chaincal's own messages: counts it cannot work with, and a spoilt
+// response file's answer that is not 0 or 1 (of at most eight examinees by
+// eight items).
+std::vector<std::string> ChaincalFailures() {
+  std::vector<std::string> failures = {"THE NUMBER OF EXAMINEES MUST NOT BE NEGATIVE",
+                                       "THE NUMBER OF ITEMS MUST BE AT LEAST 1"};
+  for (int j = 1; j <= 8; ++j) {
+    for (int i = 1; i <= 8; ++i) {
+      failures.push_back("THE ANSWER OF EXAMINEE " + std::to_string(j) + " TO ITEM " +
+                         std::to_string(i) + " IS NOT 0 OR 1");
+    }
+  }
+  return failures;
+}
+
 using enum Answer;
 const Program kPrograms[] = {
     {"itemcal", PROGRAM_ITEMCAL, {YesNo, YesNo, Count}, false},
@@ -76,7 +91,7 @@ const Program kPrograms[] = {
      "0 1 1 0 1 0 0 1\r\n1 1 0 1 0 0 1 1\r\n0 0 0 1 1 1 0 1\r\n1 0 1 1 0 1 1 0\r\n"
      "1 1 1 0 0 0 1 0\r\n0 1 0 0 1 1 1 1\r\n1 0 0 1 1 0 0 0\r\n0 0 1 0 0 1 1 1\r\n",
      -kLargestCount,
-     {"THE NUMBER OF EXAMINEES MUST NOT BE NEGATIVE", "THE NUMBER OF ITEMS MUST BE AT LEAST 1"}},
+     ChaincalFailures()},
     {"gradecal", PROGRAM_GRADECAL, {YesNo, YesNo}, false},
     {"gradabil", PROGRAM_GRADABIL, {YesNo, YesNo}, false},
     {"nomcal", PROGRAM_NOMCAL, {YesNo, YesNo}, false},

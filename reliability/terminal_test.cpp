@@ -22,7 +22,7 @@
 
 #include "console/tests/transcript.h"
 #include "sampler/tests/recordings.h"
-#include "sampler/tests/simulated_responses.h"
+#include "sampler/simulated_responses.h"
 
 namespace {
 
@@ -36,8 +36,10 @@ enum class Redirected { None, Input, Output };
 // redirected.
 class TerminalRun {
  public:
+  // The signals in `ignored` are ignored from the program's start.
   explicit TerminalRun(const char* program, Redirected redirected = Redirected::None,
-                       const std::string& answers = "", const std::string& folder = "") {
+                       const std::string& answers = "", const std::string& folder = "",
+                       const std::vector<int>& ignored = {}) {
     char input_name[] = "/tmp/irt-terminal-answers-XXXXXX";
     if (redirected == Redirected::Input) {
       int input = mkstemp(input_name);
@@ -75,6 +77,7 @@ class TerminalRun {
         if (fd >= 0) close(fd);
       }
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+      for (int signal : ignored) ::signal(signal, SIG_IGN);
       execl(program, program, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -85,7 +88,7 @@ class TerminalRun {
     piped_ = piped[0];
   }
   ~TerminalRun() {
-    if (status_ < 0) {
+    if (ending_.empty()) {
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
@@ -137,26 +140,26 @@ class TerminalRun {
   }
 
   // Presses a key ("@", which no program writes) each half second until the
-  // program ends; its exit status, or -1 when it has not ended within
-  // `seconds`.
-  int PressKeyUntilEnd(double seconds = 10) {
+  // program ends; how it ended ("exit N" or "signal N"), or "running" when it
+  // has not ended within `seconds`.
+  std::string PressKeyUntilEnd(double seconds = 10) {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!Ended()) {
-      if (Clock::now() >= deadline) return -1;
+      if (Clock::now() >= deadline) return "running";
       Type("@");
       RunsAfter(0.5);
     }
-    return status_;
+    return ending_;
   }
 
-  // The exit status once the program has ended by itself, -1 after `seconds`.
-  int Status(double seconds = 10) {
+  // How the program ended by itself, "running" after `seconds`.
+  std::string Ending(double seconds = 10) {
     auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
     while (!Ended()) {
-      if (Clock::now() >= deadline) return -1;
+      if (Clock::now() >= deadline) return "running";
       Read(20);
     }
-    return status_;
+    return ending_;
   }
 
   // The bytes that the program wrote, its line ends as "\n" (a terminal
@@ -191,10 +194,11 @@ class TerminalRun {
   }
 
   bool Ended() {
-    if (status_ >= 0) return true;
+    if (!ending_.empty()) return true;
     int status;
     if (waitpid(child_, &status, WNOHANG) != child_) return false;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ending_ = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                  : "exit " + std::to_string(WEXITSTATUS(status));
     while (Read(50)) {
     }
     return true;
@@ -233,7 +237,7 @@ class TerminalRun {
   int master_ = -1, terminal_ = -1, errors_ = -1, piped_ = -1;
   std::string input_name_;
   pid_t child_ = -1;
-  int status_ = -1;
+  std::string ending_;  // "exit N" or "signal N" once it has ended
   std::string output_, echo_, error_text_;
   struct termios before_{};
 };
@@ -278,7 +282,7 @@ TEST(Terminal, TheTerminalEchoesTheAnswers) {
                         "ENTER NUMBER OF ITERATIONS TO DO ? 20\n"),
             std::string::npos)
       << screen;
-  EXPECT_EQ(run.PressKeyUntilEnd(), 0);
+  EXPECT_EQ(run.PressKeyUntilEnd(), "exit 0");
 }
 
 // With one side redirected nobody sits at the terminal: the program echoes
@@ -289,7 +293,7 @@ TEST(Terminal, ARedirectedSideHasNoKeyWait) {
     SCOPED_TRACE(side == Redirected::Input ? "input from a file" : "output into a pipe");
     TerminalRun run(PROGRAM_ABILMAX, side, "N\nN\n20\n2\n");
     if (side == Redirected::Output) Answer(run, kAbilmaxToTheEnd);  // typed at the terminal
-    EXPECT_EQ(run.Status(), 0) << run.Screen();
+    EXPECT_EQ(run.Ending(), "exit 0") << run.Screen();
     std::string screen = run.Screen();
     EXPECT_NE(screen.find("TRACE ALL? Y/N ? N\nTRACE MLE? Y/N ? N\n"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Hit any key"), std::string::npos) << screen;
@@ -314,7 +318,7 @@ TEST(Terminal, TheStopReportWaitsForAKey) {
   ASSERT_TRUE(run.WaitFor("Hit any key to return to system")) << run.Screen();
   ASSERT_TRUE(run.WaitForKeyMode());
   EXPECT_TRUE(run.RunsAfter(0.5));
-  EXPECT_EQ(run.PressKeyUntilEnd(), 0);
+  EXPECT_EQ(run.PressKeyUntilEnd(), "exit 0");
   std::string screen = run.Screen();
   auto stop = screen.rfind("\n\n\nSTOP in module ABILMAX  at address ");
   ASSERT_NE(stop, std::string::npos) << screen;
@@ -338,7 +342,7 @@ TEST(Terminal, TheBreakKeyEndsAQuestion) {
     run.Type("\x03");
     ASSERT_TRUE(run.WaitFor("*Break*")) << run.Screen();
     ASSERT_TRUE(run.WaitForKeyMode()) << run.Screen();
-    EXPECT_EQ(run.PressKeyUntilEnd(), 130);
+    EXPECT_EQ(run.PressKeyUntilEnd(), "signal 2");
     std::string screen = run.Screen();
     std::erase(screen, '\x03');
     EXPECT_EQ(screen.substr(screen.find(question)),
@@ -358,7 +362,7 @@ TEST(Terminal, TheBreakKeyAsSoonAsTheQuestionShows) {
     run.Type("\x03");
     ASSERT_TRUE(run.WaitFor("*Break*\nHit any key to return to system", 5)) << i << "\n" << run.Screen();
     ASSERT_TRUE(run.WaitForKeyMode());
-    ASSERT_EQ(run.PressKeyUntilEnd(), 130);
+    ASSERT_EQ(run.PressKeyUntilEnd(), "signal 2");
   }
 }
 
@@ -382,12 +386,34 @@ TEST(Terminal, TheBreakKeyStopsTheSampling) {
   run.Type("\x03");
   ASSERT_TRUE(run.WaitFor("*Break*")) << run.Screen().substr(run.Screen().size() - 200);
   ASSERT_TRUE(run.WaitForKeyMode());
-  EXPECT_EQ(run.PressKeyUntilEnd(), 130);
+  EXPECT_EQ(run.PressKeyUntilEnd(), "signal 2");
   EXPECT_TRUE(run.Screen().ends_with("*Break*\nHit any key to return to system\n"))
       << run.Screen().substr(run.Screen().size() - 200);
   ExpectSameModes(run.before(), run.Modes());
   EXPECT_EQ(run.errors(), "");
   EXPECT_GE(irt::testing::WholeRecordings(folder, 200, 10), 3u);
+}
+
+// A signal that the program was started with ignored stays ignored at a
+// question and at the key wait, where the terminal's modes are changed:
+// SIGHUP under nohup, and the break key sent from outside to a job started
+// in the background.
+TEST(Terminal, IgnoredSignalsStayIgnored) {
+  TerminalRun run(PROGRAM_ABILMAX, Redirected::None, "", "", {SIGHUP, SIGINT});
+  ASSERT_TRUE(run.WaitFor("TRACE ALL? Y/N ? "));
+  ASSERT_TRUE(run.WaitForOwnModes());
+  kill(run.pid(), SIGHUP);
+  kill(run.pid(), SIGINT);
+  EXPECT_TRUE(run.RunsAfter(0.5));
+  Answer(run, kAbilmaxToTheEnd);
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system")) << run.Screen();
+  ASSERT_TRUE(run.WaitForKeyMode());
+  kill(run.pid(), SIGHUP);
+  kill(run.pid(), SIGINT);
+  EXPECT_TRUE(run.RunsAfter(0.5));
+  EXPECT_EQ(run.PressKeyUntilEnd(), "exit 0");
+  EXPECT_EQ(run.Screen().find("*Break*"), std::string::npos);
+  ExpectSameModes(run.before(), run.Modes());
 }
 
 // Every way out leaves the terminal's modes as they were: the normal end,
@@ -402,30 +428,31 @@ TEST(Terminal, EveryWayOutRestoresTheModes) {
     std::vector<std::pair<std::string, std::string>> dialogue;
     std::string screen;  // what stands on the screen before the ending
     Then then;
-    int status;
+    const char* ending;
   };
   const Case cases[] = {
       {"normal end", PROGRAM_ITEMCAL,
        {{"TRACE ALL? Y/N ? ", "N\r"}, {"TRACE MLE? Y/N ? ", "N\r"},
         {"ENTER NUMBER OF ITERATIONS TO DO ? ", "10\r"}},
-       "", Then::Ends, 0},
-      {"stop report", PROGRAM_ABILMAX, kAbilmaxToTheEnd, "Hit any key", Then::KeyEnds, 0},
+       "", Then::Ends, "exit 0"},
+      {"stop report", PROGRAM_ABILMAX, kAbilmaxToTheEnd, "Hit any key", Then::KeyEnds, "exit 0"},
       {"error report", PROGRAM_ABILMAX, {{"TRACE ALL? Y/N ? ", "\x04"}},
-       "Input past end of file in module ABILMAX  at address ", Then::KeyEnds, 1},
-      {"break key", PROGRAM_ABILMAX, {{"TRACE ALL? Y/N ? ", "\x03"}}, "*Break*", Then::KeyEnds, 130},
+       "Input past end of file in module ABILMAX  at address ", Then::KeyEnds, "exit 1"},
+      {"break key", PROGRAM_ABILMAX, {{"TRACE ALL? Y/N ? ", "\x03"}}, "*Break*", Then::KeyEnds,
+       "signal 2"},
       {"ended at a question", PROGRAM_ABILMAX, {}, "TRACE ALL? Y/N ? ", Then::Terminated,
-       128 + SIGTERM},
+       "signal 15"},
       {"ended at the key wait", PROGRAM_ABILMAX, kAbilmaxToTheEnd, "Hit any key", Then::Terminated,
-       128 + SIGTERM},
+       "signal 15"},
   };
   for (const Case& c : cases) {
     TerminalRun run(c.program);
     Answer(run, c.dialogue);
     ASSERT_TRUE(run.WaitFor(c.screen)) << c.name << "\n" << run.Screen();
-    int status = -1;
+    std::string status;
     switch (c.then) {
       case Then::Ends:
-        status = run.Status();
+        status = run.Ending();
         break;
       case Then::KeyEnds:
         ASSERT_TRUE(run.WaitForKeyMode()) << c.name;
@@ -438,10 +465,10 @@ TEST(Terminal, EveryWayOutRestoresTheModes) {
           ASSERT_TRUE(run.WaitForKeyMode()) << c.name;
         }
         kill(run.pid(), SIGTERM);
-        status = run.Status();
+        status = run.Ending();
         break;
     }
-    EXPECT_EQ(status, c.status) << c.name << "\n" << run.Screen();
+    EXPECT_EQ(status, c.ending) << c.name << "\n" << run.Screen();
     SCOPED_TRACE(c.name);
     ExpectSameModes(run.before(), run.Modes());
     EXPECT_EQ(run.errors(), "");

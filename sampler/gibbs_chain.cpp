@@ -94,7 +94,7 @@ void DrawAbilities(GibbsChain& c) {
 // of its augmented responses on (THETA(J), -1) with error variance 1 and the
 // item prior. The posterior covariance and its Cholesky factor serve every
 // item.
-bool DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up) {
+ItemDraws DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up) {
   Single x11 = 0, x12 = 0;
   for (int j = 1; j <= c.examinees; ++j) {
     x11 = x11 + c.theta(j) * c.theta(j);
@@ -133,17 +133,18 @@ bool DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up) {
     Single sz = -c.item_sz(i);
     Single ma = (p11 * kSlopeMean + stz) * cov.a11 + (p22 * kThresholdMean + sz) * cov.a12;
     Single mg = (p11 * kSlopeMean + stz) * cov.a21 + (p22 * kThresholdMean + sz) * cov.a22;
-    for (;;) {
+    for (std::int32_t attempts = 1;; ++attempts) {
       Single e1, e2;
       c.gen.NormalDeviate(c.seed, e1);
       c.gen.NormalDeviate(c.seed, e2);
       c.a(i) = l11 * e1 + l12 * e2 + ma;
       c.g(i) = l21 * e1 + l22 * e2 + mg;
       if (c.a(i) > 0) break;
-      if (give_up && give_up()) return false;
+      if (give_up && give_up()) return {ItemDraws::End::GivenUp, i};
+      if (attempts == kMostSlopeAttempts) return {ItemDraws::End::NoPositiveSlope, i};
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace irt

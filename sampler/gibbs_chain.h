@@ -65,10 +65,26 @@ void DrawAugmentedResponses(GibbsChain& c);
 // An ability for every examinee.
 void DrawAbilities(GibbsChain& c);
 
+// How the draw of the item parameters ended.
+struct ItemDraws {
+  enum class End {
+    Drawn,           // every item has its slope and threshold
+    GivenUp,         // `give_up` ended it during a redraw
+    NoPositiveSlope  // `item` had no positive slope in kMostSlopeAttempts
+  };
+  End end = End::Drawn;
+  int item = 0;
+};
+
+// The most attempts at a positive slope for one item in one iteration. An
+// item answered against the rest of the test (reverse-keyed or miskeyed) has
+// its slope's posterior far below 0, and its redraw would never end.
+inline constexpr std::int32_t kMostSlopeAttempts = 1000000;
+
 // A slope and a threshold for every item. A slope that is not positive is
-// drawn again until one is, which on some data takes a very long time:
-// before each new draw `give_up`, when given, may end the step, which then
-// returns false and leaves the iteration unfinished.
-bool DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up = {});
+// drawn again (both deviates) until one is, at most kMostSlopeAttempts times
+// in all; before each new draw `give_up`, when given, may end the step. Either
+// way out leaves the iteration unfinished.
+ItemDraws DrawItemParameters(GibbsChain& c, const std::function<bool()>& give_up = {});
 
 }  // namespace irt

@@ -1,7 +1,10 @@
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include "console/builtin_data.h"
 #include "console/console.h"
+#include "console/signals.h"
 #include "console/tests/scripted_terminal.h"
 
 namespace irt {
@@ -12,13 +15,14 @@ using testing::ScriptedTerminal;
 struct Outcome {
   int status;
   std::string output;
+  int signal;  // the signal the program ended by, 0 for none
 };
 
 Outcome RunWith(std::deque<std::string> answers, const std::function<void(Console&)>& program,
             bool interactive = false) {
   ScriptedTerminal terminal(std::move(answers), interactive);
   int status = RunProgram("itemcal", terminal, program);
-  return {status, terminal.output};
+  return {status, terminal.output, terminal.ended_by_signal};
 }
 
 // The report line without its address, and the address's form.
@@ -70,14 +74,48 @@ TEST(Questions, IntegerAnswers) {
   EXPECT_EQ(r.output, "SEED ? 3000000000\r\n\r\nOverflow\r\nRedo from start\r\nSEED ? -7.5\r\n");
 }
 
+// The break key ends the program by SIGINT itself, once "*Break*" and the
+// key wait are done.
 TEST(Questions, BreakKeyEndsTheProgram) {
   Outcome piped = RunWith({ScriptedTerminal::kBreak}, [](Console& con) { con.AskText("A "); });
-  EXPECT_EQ(piped.status, 130);
+  EXPECT_EQ(piped.signal, SIGINT);
   EXPECT_EQ(piped.output, "A ? <discard>*Break*");
   Outcome seen = RunWith({ScriptedTerminal::kBreak}, [](Console& con) { con.AskText("A "); }, true);
-  EXPECT_EQ(seen.status, 130);
+  EXPECT_EQ(seen.signal, SIGINT);
   EXPECT_EQ(seen.output,
             "A ? <discard>*Break*\r\nHit any key to return to system<discard><key>\r\n");
+}
+
+// Another signal caught at a question ends the program by it, with nothing
+// more written.
+TEST(Questions, AnEndingSignalEndsTheProgram) {
+  for (bool interactive : {false, true}) {
+    Outcome r = RunWith({ScriptedTerminal::kTerminate}, [](Console& con) { con.AskText("A "); },
+                        interactive);
+    EXPECT_EQ(r.signal, SIGTERM);
+    EXPECT_EQ(r.output, "A ? ");
+  }
+}
+
+// A stop signal caught while files are written, then a failure: the report
+// is the last line, with no key wait and no "*Break*", and the program ends
+// by the signal caught.
+TEST(Reports, AStopCaughtBeforeAFailureIsNotLost) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    Outcome r = RunWith({}, [signal](Console& con) {
+      StopSignals stops;
+      raise(signal);
+      EXPECT_EQ(stops.Caught(), signal);
+      con.print("LAST");
+      FailProgram("Disk full");
+    }, true);
+    EXPECT_EQ(r.signal, signal);
+    EXPECT_EQ(WithoutAddress(r.output), "LAST\r\n\r\nDisk full in module ITEMCAL  at address \r\n");
+  }
+  // once acted on, a stop is gone
+  Outcome later = RunWith({}, [](Console&) { FailProgram("Overflow"); }, true);
+  EXPECT_EQ(later.signal, 0);
+  EXPECT_EQ(later.status, 1);
 }
 
 TEST(Reports, StopReportAfterTheLastLine) {
@@ -131,17 +169,19 @@ TEST(Reports, LostOutputIsAFailure) {
   struct Case {
     std::function<void(Console&)> program;
     int status;
+    int signal;  // the break key ends by SIGINT, after the report
   };
   const Case cases[] = {
-      {[](Console& con) { con.print("DONE"); }, 1},
-      {[](Console&) { StopProgram(); }, 1},
-      {[](Console&) { FailProgram("Overflow"); }, 1},
-      {[](Console& con) { con.AskText("A "); }, 130},
+      {[](Console& con) { con.print("DONE"); }, 1, 0},
+      {[](Console&) { StopProgram(); }, 1, 0},
+      {[](Console&) { FailProgram("Overflow"); }, 1, 0},
+      {[](Console& con) { con.AskText("A "); }, 130, SIGINT},
   };
   for (const Case& c : cases) {
     ScriptedTerminal terminal({ScriptedTerminal::kBreak});
     terminal.output_lost = true;
     EXPECT_EQ(RunProgram("itemcal", terminal, c.program), c.status);
+    EXPECT_EQ(terminal.ended_by_signal, c.signal);
     EXPECT_EQ(WithoutAddress(terminal.errors), "Disk full in module ITEMCAL  at address \n");
   }
 }

@@ -19,12 +19,11 @@
 namespace irt {
 namespace {
 
-// The exit status of `body` run in a child process.
+// The exit status of `body` run in a child process, which is given a minute.
 int InChild(const std::function<int()>& body) {
   pid_t child = fork();
   if (child == 0) _exit(body());
-  int status;
-  waitpid(child, &status, 0);
+  int status = testing::WaitWithin(child, 60, "the child process");
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

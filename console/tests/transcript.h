@@ -3,6 +3,8 @@
 // Also the small readers and checks that the transcript tests share.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,9 +14,16 @@ namespace irt::testing {
 struct Transcript {
   std::string output;      // every byte the program wrote
   int status = -1;         // its exit status (128 + the signal that ended it)
+  int signal = 0;          // the signal that ended it, or 0 when it exited
   std::string errors;      // what it wrote to standard error (RunWithin only)
-  bool timed_out = false;  // killed at the time limit (RunWithin only)
+  bool timed_out = false;  // killed at the time limit
+  bool over_memory = false;  // killed on passing its memory limit (RunWithin only)
 };
+
+// How long Run and RunIn let a program run: far more than any run of the
+// tests takes, even checked by the sanitizers on a loaded machine. One that
+// has not ended by then is killed, and the test fails.
+inline constexpr double kRunSeconds = 300;
 
 // `answers` is fed as standard input; an input of nullptr runs the program
 // with /dev/null as its input.
@@ -47,13 +56,23 @@ class WorkFolder {
 };
 
 // The same with any bytes as answers, standard error kept in `errors`, and
-// the program killed when it has not ended within `seconds`; in `folder`
-// when one is given.
+// the program killed when it has not ended within `seconds` (`timed_out`,
+// for the test to judge); in `folder` when one is given. With a memory limit,
+// the program's resident memory is watched while it runs, and one that
+// passes that many megabytes is killed and fails the test: a program that
+// would hold without bound fails there, before the machine runs out.
 Transcript RunWithin(const std::string& program, const std::string& answers, double seconds,
-                     const std::string& folder = "");
+                     const std::string& folder = "", std::size_t memory_limit_mb = 0);
 // The same with a command: a program and its arguments.
 Transcript RunWithin(const std::vector<std::string>& command, const std::string& answers,
-                     double seconds, const std::string& folder = "");
+                     double seconds, const std::string& folder = "",
+                     std::size_t memory_limit_mb = 0);
+
+// Waits for the child process `child`, forked by the test, for at most
+// `seconds`, and returns its wait status. One still running then is killed,
+// with the process group that it leads if it leads one, and the test fails
+// with `what` in its message.
+int WaitWithin(pid_t child, double seconds, const std::string& what);
 
 // The output cut into lines at CR LF (the last line may be unterminated).
 std::vector<std::string> Lines(const std::string& output);

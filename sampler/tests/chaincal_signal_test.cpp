@@ -1,15 +1,12 @@
 // chaincal stopped from outside. While it samples, the break key, SIGTERM
 // and SIGHUP end the run after a whole iteration: every result file then
-// holds the same number of whole recordings, and the run ends as the signal
-// asks (the break key with "*Break*" and status 130, the others by the signal
-// itself, with nothing more on the console). A signal the program was started
-// with ignored stays ignored; outside the sampling every signal keeps its
-// effect, and the log holds every answer given before it.
-#include <fcntl.h>
-#include <poll.h>
+// holds the same number of whole recordings, and the run ends by the signal
+// itself (the break key after "*Break*", the others with nothing more on the
+// console). A signal the program was started with ignored stays ignored;
+// outside the sampling every signal keeps its effect, and the log holds every
+// answer given before it.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,9 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "console/tests/live_run.h"
 #include "console/tests/transcript.h"
+#include "sampler/simulated_responses.h"
 #include "sampler/tests/recordings.h"
-#include "sampler/tests/simulated_responses.h"
 
 namespace {
 
@@ -31,108 +29,15 @@ using Clock = std::chrono::steady_clock;
 using irt::testing::Lines;
 using irt::testing::WorkFolder;
 
-// chaincal started in `folder` with its input, output and error on pipes of
-// the test's; the input stays open until the test closes it, so that the
-// program can be caught waiting at a question. The signals in `ignored` are
-// ignored from its start, as under nohup or for a job started with &.
-class LiveRun {
+// chaincal started in `folder`, its input held open.
+class LiveRun : public irt::testing::LiveRun {
  public:
   LiveRun(const std::string& folder, const std::string& answers,
-          const std::vector<int>& ignored = {}) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
-    child_ = fork();
-    if (child_ == 0) {
-      dup2(in[0], STDIN_FILENO);
-      dup2(out[1], STDOUT_FILENO);
-      dup2(err[1], STDERR_FILENO);
-      close_range(3, ~0u, 0);
-      for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
-      for (int signal : ignored) ::signal(signal, SIG_IGN);
-      if (chdir(folder.c_str()) != 0) _exit(127);
-      execl(PROGRAM_CHAINCAL, PROGRAM_CHAINCAL, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    input_ = in[1];
-    streams_[0] = out[0];
-    streams_[1] = err[0];
-    if (write(input_, answers.data(), answers.size()) != static_cast<ssize_t>(answers.size())) {
-      std::abort();
-    }
-  }
-  ~LiveRun() {
-    if (status_ < 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    for (int fd : {input_, streams_[0], streams_[1]}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-  LiveRun(const LiveRun&) = delete;
-  LiveRun& operator=(const LiveRun&) = delete;
-
-  // Reads the output until `text` stands in it (true), or for `seconds`.
-  bool WaitFor(const std::string& text, double seconds = 60) {
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (output.find(text) == std::string::npos) {
-      if (Clock::now() >= deadline || !Read(50)) {
-        if (Clock::now() >= deadline || streams_[0] < 0) return false;
-      }
-    }
-    return true;
-  }
-
-  void Signal(int signal) { kill(child_, signal); }
-
-  // Reads everything up to the end and returns the exit status (128 + the
-  // signal that ended it), -1 when it has not ended within `seconds`.
-  int End(double seconds = 120) {
-    close(input_);
-    input_ = -1;
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (streams_[0] >= 0 || streams_[1] >= 0) {
-      if (Clock::now() >= deadline) return -1;
-      Read(100);
-    }
-    int status;
-    waitpid(child_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return status_;
-  }
-
-  std::string output, errors;
-
- private:
-  // Takes what has come within `ms`; false when nothing did.
-  bool Read(int ms) {
-    struct pollfd wait[2] = {{streams_[0], POLLIN, 0}, {streams_[1], POLLIN, 0}};
-    if (poll(wait, 2, ms) <= 0) return false;
-    std::string* into[2] = {&output, &errors};
-    bool got_any = false;
-    for (int i = 0; i < 2; ++i) {
-      if (streams_[i] < 0 || wait[i].revents == 0) continue;
-      char buffer[4096];
-      ssize_t got = read(streams_[i], buffer, sizeof buffer);
-      if (got > 0) {
-        into[i]->append(buffer, got);
-        got_any = true;
-      } else {
-        close(streams_[i]);
-        streams_[i] = -1;
-      }
-    }
-    return got_any;
-  }
-
-  pid_t child_ = -1;
-  int input_ = -1;
-  int streams_[2] = {-1, -1};
-  int status_ = -1;
+          const std::vector<int>& ignored = {})
+      : irt::testing::LiveRun(PROGRAM_CHAINCAL, folder, answers, ignored) {}
 };
+
+using irt::testing::BySignal;
 
 // 20000 examinees by 50 items: a recording writes about 640 KB to THET.OUT,
 // many times a file's buffer, so that a signal mostly comes while one is
@@ -155,7 +60,7 @@ std::size_t WholeRecordings(const WorkFolder& folder) {
 // A signal at a dozen and more moments of the sampling, from a seeded
 // schedule: each after the first "ITERATION=" line, within the next few
 // iterations.
-void StopAtRandomMoments(int signal, int expected_status) {
+void StopAtRandomMoments(int signal) {
   // IRT_SIGNAL_SEED repeats a schedule; otherwise each run draws a new one.
   const char* given = std::getenv("IRT_SIGNAL_SEED");
   const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
@@ -172,7 +77,7 @@ void StopAtRandomMoments(int signal, int expected_status) {
     ASSERT_TRUE(run.WaitFor("ITERATION=  1 ")) << run.output << run.errors;
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     run.Signal(signal);
-    ASSERT_EQ(run.End(), expected_status) << run.errors;
+    ASSERT_EQ(run.End(), BySignal(signal)) << run.errors;
     EXPECT_EQ(run.errors, "");
     auto console = Lines(run.output);
     ASSERT_FALSE(console.empty());
@@ -189,9 +94,9 @@ void StopAtRandomMoments(int signal, int expected_status) {
   }
 }
 
-TEST(ChaincalStopped, ByTheBreakKey) { StopAtRandomMoments(SIGINT, 130); }
-TEST(ChaincalStopped, BySigterm) { StopAtRandomMoments(SIGTERM, 128 + SIGTERM); }
-TEST(ChaincalStopped, BySighup) { StopAtRandomMoments(SIGHUP, 128 + SIGHUP); }
+TEST(ChaincalStopped, ByTheBreakKey) { StopAtRandomMoments(SIGINT); }
+TEST(ChaincalStopped, BySigterm) { StopAtRandomMoments(SIGTERM); }
+TEST(ChaincalStopped, BySighup) { StopAtRandomMoments(SIGHUP); }
 
 // Signals during the last iteration still end the run as a stop, after its
 // recording; the second and third, while it is being finished, change
@@ -205,11 +110,11 @@ TEST(ChaincalStopped, InTheLastIterationAndAgainAndAgain) {
     LiveRun run(folder.path(), "LAST\n20000\n50\n123456\n1\n1\n2\n");
     ASSERT_TRUE(run.WaitFor("ITERATION=  2 ")) << run.output << run.errors;
     for (int signal : {SIGTERM, SIGTERM, SIGHUP}) run.Signal(signal);
-    int status = run.End();
-    if (status == 0) continue;
+    std::string ending = run.End();
+    if (ending == "exit 0") continue;
     // signals that are pending together are taken in the order of their
     // numbers, so that SIGHUP may be the first one caught
-    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGHUP) << status;
+    EXPECT_TRUE(ending == BySignal(SIGTERM) || ending == BySignal(SIGHUP)) << ending;
     EXPECT_EQ(WholeRecordings(folder), 2u);
     break;
   }
@@ -224,28 +129,56 @@ TEST(ChaincalStopped, IgnoredSignalsStayIgnored) {
   ASSERT_TRUE(run.WaitFor("ITERATION=  1 ")) << run.output << run.errors;
   run.Signal(SIGHUP);
   run.Signal(SIGINT);
-  EXPECT_EQ(run.End(), 0);
+  EXPECT_EQ(run.End(), "exit 0");
   EXPECT_EQ(run.output.find("*Break*"), std::string::npos);
   EXPECT_EQ(WholeRecordings(folder), 6u);
 }
 
-// Two items that 2000 examinees answer the other way round: from the fifth
-// iteration on, a slope is drawn again thousands of times before it is
-// positive. A signal then ends the run within that iteration, which is not
-// recorded.
-TEST(ChaincalStopped, WhileASlopeIsDrawnAgainAndAgain) {
+// A stop while the console output waits on a pipe that nobody reads: the
+// write that the signal interrupts goes on once the pipe is read, so that
+// nothing is lost and no full disk is reported.
+TEST(ChaincalStopped, WhileTheOutputWaitsOnAPipe) {
   WorkFolder folder;
-  std::string responses;
-  for (int j = 0; j < 2000; ++j) responses += j % 2 == 0 ? "0 1\r\n" : "1 0\r\n";
-  folder.Put("IRPB.DAT", responses);
-  LiveRun run(folder.path(), "REDRAWN\n2000\n2\n123456\n1\n1\n50\n");
-  ASSERT_TRUE(run.WaitFor("ITERATION=  5 ")) << run.output << run.errors;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  folder.Put("IRPB.DAT", "0 1 1\r\n1 0 1\r\n");
+  LiveRun run(folder.path(), "WAITING\n2\n3\n7\n1\n1000\n1000\n");
+  // a few thousand iterations fill the pipe within a moment
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(run.End(), BySignal(SIGINT));
+  EXPECT_EQ(run.errors, "");
+  auto console = Lines(run.output);
+  ASSERT_FALSE(console.empty());
+  EXPECT_EQ(console.back(), "*Break*");
+  EXPECT_GT(irt::testing::Count(console, "ITERATION= "), 1000u);
+}
+
+// A result file that is a FIFO waits for its reader as it is opened: a
+// SIGTERM then ends the run at once, and the results of the run before, in
+// the files opened before it, are left as they were.
+TEST(ChaincalStopped, WhileAResultFileIsOpenedTheLastResultsStay) {
+  WorkFolder folder;
+  folder.Put("IRPB.DAT", "0 1 1\r\n1 0 1\r\n");
+  const std::string answers = "RESULTS\n2\n3\n7\n1\n1\n2\n";
+  ASSERT_EQ(folder.Run(PROGRAM_CHAINCAL, answers).status, 0);
+  ASSERT_EQ(irt::testing::WholeRecordings(folder, 2, 3), 2u);
+  const std::string item = folder.Contents("ITEM.OUT"), thet = folder.Contents("THET.OUT"),
+                    gvect = folder.Contents("GVECT.COL");
+  ASSERT_EQ(unlink(folder.Path("AVECT.COL").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder.Path("AVECT.COL").c_str(), 0600), 0);
+  LiveRun run(folder.path(), answers);
+  ASSERT_TRUE(run.WaitFor("ENTER NUMBER OF RECORDED ITERATES= ? ")) << run.output;
+  // the log is closed just before the result files are opened
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Lines(folder.Contents("GIBBS.LOG")).size() < 7 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   run.Signal(SIGTERM);
-  EXPECT_EQ(run.End(10), 128 + SIGTERM);
-  std::size_t iterations = irt::testing::Count(Lines(run.output), "ITERATION= ");
-  EXPECT_EQ(iterations, 5u);
-  EXPECT_EQ(irt::testing::WholeRecordings(folder, 2000, 2), iterations - 1);
+  EXPECT_EQ(run.End(), BySignal(SIGTERM));
+  EXPECT_EQ(folder.Contents("ITEM.OUT"), item);
+  EXPECT_EQ(folder.Contents("THET.OUT"), thet);
+  EXPECT_EQ(folder.Contents("GVECT.COL"), gvect);
 }
 
 // Before the sampling a signal ends the run at once, as ever, and the log
@@ -279,7 +212,7 @@ TEST(ChaincalStopped, BeforeTheSamplingTheLogHoldsTheAnswersGiven) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.End(), 128 + SIGTERM);
+    EXPECT_EQ(run.End(), BySignal(SIGTERM));
     EXPECT_EQ(folder.Contents("GIBBS.LOG"), c.log);
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "console/tests/transcript.h"
+#include "sampler/simulated_responses.h"
+#include "sampler/tests/recordings.h"
 
 namespace {
 
@@ -211,7 +213,7 @@ TEST(Chaincal, BadFilesAndCountsEndTheRun) {
       {"no response file", all, nullptr, nullptr, "File not found in module CHAINCAL", 3},
       {"response file too short", all, "0 1 0 1 0 1 0 1 0 1 0 1 0 1\r\n", nullptr,
        "Input past end of file in module CHAINCAL", 3},
-      {"counts far beyond the file", "T\n1E9\n1E9\n", kSmall, nullptr,
+      {"counts far beyond the file", "T\n1E7\n1E7\n", kSmall, nullptr,
        "Input past end of file in module CHAINCAL", 3},
       {"an item that is not a number", all, "0 1 0 1 0 1 0 one 0 1 0 1 0 1 1\r\n", nullptr,
        "Unprintable error in module CHAINCAL", 3},
@@ -230,6 +232,18 @@ TEST(Chaincal, BadFilesAndCountsEndTheRun) {
       {"no items", "T\n5\n0\n", kResponses, nullptr, "THE NUMBER OF ITEMS MUST BE AT LEAST 1", 3},
       {"less than one item", "T\n5\n.5\n", kResponses, nullptr,
        "THE NUMBER OF ITEMS MUST BE AT LEAST 1", 3},
+      // single precision counts without a gap up to 2^24 (16777217 is
+      // stored as 16777216)
+      {"more examinees than can be counted", "T\n16777218\n", kResponses, nullptr,
+       "THE NUMBER OF EXAMINEES MUST BE AT MOST 16777216", 2},
+      {"more items than can be counted", "T\n5\n16777218\n", nullptr, nullptr,
+       "THE NUMBER OF ITEMS MUST BE AT MOST 16777216", 3},
+      {"a last iteration that cannot be counted", "T\n5\n3\n123456\n16777200\n1\n100\n",
+       kResponses, nullptr, "THE RUN MUST END BY ITERATION 16777216", 7},
+      {"a first iteration that cannot be counted", "T\n5\n3\n123456\n3E38\n1\n1\n",
+       kResponses, nullptr, "THE RUN MUST END BY ITERATION 16777216", 7},
+      {"a last iteration that overflows", "T\n5\n3\n123456\n1\n3E38\n3E38\n", kResponses,
+       nullptr, "Overflow in module CHAINCAL", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,6 +261,106 @@ TEST(Chaincal, BadFilesAndCountsEndTheRun) {
     if (c.log_lines > 0) {
       EXPECT_EQ(r.File("GIBBS.LOG").size(), c.log_lines);
     }
+    if (c.last_line.starts_with("THE RUN")) {
+      EXPECT_FALSE(r.folder.Exists("ITEM.OUT"));
+    }
+  }
+}
+
+// An answer that is not stored as 0 or 1 ends the run once the whole table
+// is read, before the seed is asked; every way of writing 0 or 1 is taken.
+TEST(Chaincal, AnswersOtherThanZeroOrOneAreRefused) {
+  // examinee 3, item 2 of five examinees by three items
+  auto with = [](const std::string& answer) {
+    return "0 0 1\r\n0 1 1\r\n1 " + answer + " 0\r\n0 1 0\r\n1 1 0\r\n";
+  };
+  for (const char* answer : {"9", "2", "-1", "0.5", "1E38", "1.0000001"}) {
+    SCOPED_TRACE(answer);
+    ChaincalRun r("T\n5\n3\n123456\n1\n1\n1\n", with(answer).c_str());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console.back(), "THE ANSWER OF EXAMINEE 3 TO ITEM 2 IS NOT 0 OR 1");
+    EXPECT_EQ(r.File("GIBBS.LOG").size(), 3u);
+  }
+  // the first in reading order is the one named, after every value is read
+  ChaincalRun first("T\n2\n2\n", "1 0\r\n7 5\r\n");
+  EXPECT_EQ(first.console.back(), "THE ANSWER OF EXAMINEE 2 TO ITEM 1 IS NOT 0 OR 1");
+  ChaincalRun short_file("T\n2\n2\n", "1 7\r\n0\r\n");
+  EXPECT_EQ(short_file.console.back().rfind("Input past end of file in module CHAINCAL", 0), 0u);
+  const std::string answers = "T\n5\n3\n123456\n1\n1\n2\n";
+  ChaincalRun plain(answers, with("1").c_str());
+  for (const char* written : {"1.0", "01", "+1", "1E0", "&H1", "1!"}) {
+    SCOPED_TRACE(written);
+    ChaincalRun r(answers, with(written).c_str());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.File("ITEM.OUT"), plain.File("ITEM.OUT"));
+  }
+  ChaincalRun zero(answers, with("0").c_str());
+  for (const char* written : {"-0", "0.", "00", "0E5"}) {
+    SCOPED_TRACE(written);
+    ChaincalRun r(answers, with(written).c_str());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.File("ITEM.OUT"), zero.File("ITEM.OUT"));
+  }
+}
+
+// An item answered against the rest of the test (here item 10 is the
+// reverse of item 1) puts its slope's posterior far below 0: after a million
+// attempts at a positive slope in one iteration the run ends, with every
+// recording before that iteration whole and the unfinished one left out.
+TEST(Chaincal, ASlopeThatStaysAtOrBelowZeroEndsTheRun) {
+  std::string responses = irt::testing::SimulateResponses(100, 10, 1).responses;
+  // each line is "a b c ... j\r\n": the last answer becomes 1 - the first
+  for (std::size_t line = 0; line < responses.size(); line = responses.find('\n', line) + 1) {
+    responses[line + 18] = responses[line] == '1' ? '0' : '1';
+  }
+  WorkFolder folder;
+  folder.Put("IRPB.DAT", responses);
+  auto run = irt::testing::RunWithin(PROGRAM_CHAINCAL, "REVERSED\n100\n10\n123456\n1\n1\n50\n",
+                                     120, folder.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "");
+  auto console = Lines(run.output);
+  ASSERT_FALSE(console.empty());
+  EXPECT_EQ(console.back(), "NO POSITIVE SLOPE DRAWN FOR ITEM 10 IN 1000000 TRIES");
+  std::size_t iterations = irt::testing::Count(console, "ITERATION= ");
+  ASSERT_GE(iterations, 1u);
+  EXPECT_LT(iterations, 50u);
+  EXPECT_EQ(irt::testing::WholeRecordings(folder, 100, 10), iterations - 1);
+}
+
+// A write that fails in the middle of a recording, at its end or from inside
+// a print of a recording larger than a file's buffer (here past a file-size
+// limit, which counts as a full disk): every result file is cut back to its
+// last whole recording.
+TEST(Chaincal, AFailedWriteLeavesWholeRecordings) {
+  struct Case {
+    const char* what;
+    int examinees;
+    const char* blocks;  // the limit, in blocks of 512 bytes
+    std::size_t whole;   // THET.OUT takes 32 bytes an examinee
+  };
+  const Case cases[] = {
+      {"at the end of the recording", 20, "4", 3},
+      {"inside a print", 3000, "400", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    std::string responses;
+    for (int j = 0; j < c.examinees; ++j) responses += j % 2 == 0 ? "0 1 1\r\n" : "1 0 1\r\n";
+    folder.Put("IRPB.DAT", responses);
+    const std::string n = std::to_string(c.examinees);
+    auto run = irt::testing::RunWithin(
+        {"/bin/sh", "-c", std::string("ulimit -f ") + c.blocks + " && exec \"$0\"",
+         PROGRAM_CHAINCAL},
+        "LIMITED\n" + n + "\n3\n7\n1\n1\n20\n", 60, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "");
+    auto console = Lines(run.output);
+    ASSERT_FALSE(console.empty());
+    EXPECT_EQ(console.back().rfind("Disk full in module CHAINCAL at address ", 0), 0u)
+        << console.back();
+    EXPECT_EQ(irt::testing::WholeRecordings(folder, c.examinees, 3), c.whole);
   }
 }
 

@@ -23,5 +23,43 @@ TEST(StartValues, ThresholdsFromTheProportionRight) {
   EXPECT_EQ(c.theta(ne).value(), 0.0f);
 }
 
+// A chain whose augmented responses to its one item run against the
+// abilities, so that the slope's posterior lies far below 0 and no draw
+// comes out positive.
+GibbsChain ReversedChain() {
+  const int ne = 100;
+  GibbsChain c(Single(ne), ne, 1, ResponseTable(ne, 1));
+  for (int j = 1; j <= ne; ++j) {
+    c.theta(j) = j % 2 == 0 ? 1 : -1;
+    c.z(j, 1) = -10 * c.theta(j);
+  }
+  c.seed = 123456;
+  return c;
+}
+
+// The redraw of a slope that is not positive gives up after a million
+// attempts, asking before each new one whether to stop; a stop asked for
+// wins, even at the last attempt.
+TEST(DrawItemParameters, GivesUpAfterAMillionAttemptsOrWhenStopped) {
+  GibbsChain c = ReversedChain();
+  long asked = 0;
+  ItemDraws draws = DrawItemParameters(c, [&asked] {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(draws.end, ItemDraws::End::NoPositiveSlope);
+  EXPECT_EQ(draws.item, 1);
+  EXPECT_EQ(asked, 1000000);
+  EXPECT_LE(c.a(1).value(), 0.0f);
+
+  GibbsChain stopped = ReversedChain();
+  asked = 0;
+  draws = DrawItemParameters(stopped, [&asked] { return ++asked == 1000000; });
+  EXPECT_EQ(draws.end, ItemDraws::End::GivenUp);
+  draws = DrawItemParameters(stopped, [] { return true; });
+  EXPECT_EQ(draws.end, ItemDraws::End::GivenUp);
+  EXPECT_EQ(draws.item, 1);
+}
+
 }  // namespace
 }  // namespace irt

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/tests/transcript.h"
-#include "sampler/tests/simulated_responses.h"
+#include "sampler/simulated_responses.h"
 
 namespace {
 

@@ -147,35 +147,41 @@ int RunProgram(std::string_view name, Terminal& terminal,
   Console con(terminal);
   int status = 0;
   int ending_signal = 0;  // the signal the program ends by, once its output is out
+  // The end on a report closes the files as they stand; only then may a stop
+  // signal end the program.
+  auto abandon = [&con] {
+    con.AbandonFiles();
+    StopSignals::Release();
+  };
   try {
     program(con);
     con.CloseFiles();
   } catch (const ProgramStop& stop) {
-    con.AbandonFiles();
+    abandon();
     con.out().EndLine();
     ending_signal = Report(con, name, "STOP", stop.address);
   } catch (const ProgramFault& fault) {
-    con.AbandonFiles();
+    abandon();
     ending_signal = Report(con, name, fault.message, fault.address);
     status = 1;
   } catch (const ProgramFailed&) {
-    con.AbandonFiles();
+    abandon();
     status = 1;
   } catch (const ProgramSignal& stopped) {
-    con.AbandonFiles();
+    abandon();
     ending_signal = stopped.signal;
   } catch (const ProgramBreak&) {
-    con.AbandonFiles();
+    abandon();
     terminal.DiscardTypeAhead();
     con.out().WriteChars("*Break*");
     ending_signal = KeyWait(con);
     if (ending_signal == 0) ending_signal = SIGINT;
   } catch (const std::bad_alloc&) {
-    con.AbandonFiles();
+    abandon();
     ending_signal = Report(con, name, "Out of memory", AddressOf(Where::current()));
     status = 1;
   } catch (const std::length_error&) {
-    con.AbandonFiles();
+    abandon();
     ending_signal = Report(con, name, "Out of memory", AddressOf(Where::current()));
     status = 1;
   }

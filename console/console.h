@@ -23,9 +23,10 @@ struct ProgramStop {
 };
 struct ProgramBreak {};
 struct ProgramFailed {};
-// A signal that ends the program: at a question or the key wait, or one that
+// A signal that ends the program: one caught at a question, or one that
 // stopped it once it had its files in order. It ends by that signal, with
-// nothing more on the console.
+// nothing more on the console (lost output is still reported, on standard
+// error).
 struct ProgramSignal {
   int signal;
 };

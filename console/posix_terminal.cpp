@@ -23,6 +23,7 @@ namespace {
 // The signals caught while the terminal waits: the break key ends a
 // question, and the others end the program, once the terminal's modes are
 // back as they were.
+constexpr std::initializer_list<int> kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::initializer_list<int> kWaitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // A change of the input terminal's local modes for as long as it lives.
@@ -76,22 +77,28 @@ class StandardTerminal : public Terminal {
 
   Read ReadLine(std::string& line) override {
     line.clear();
-    // The break key ends a question, and the signals that end the program
-    // end it with the terminal's modes restored. They are caught from before
-    // the question shows, so that a key pressed as soon as it shows is a
-    // break too; and held back except while the read waits, so that one that
-    // comes between two reads cannot go unseen while the next one waits.
+    // The break key ends a question. It is caught from before the question
+    // shows, so that a key pressed as soon as it shows is a break too; and
+    // held back except while the read waits, so that one that comes between
+    // two reads cannot go unseen while the next one waits. The signals that
+    // end the program are caught only once the question shows, so that a
+    // write of it that waits (output suspended on the terminal) still ends
+    // at them at once; from then on they end it with the terminal's modes
+    // restored.
     Read result = Read::Line;
     bool cut = false;
     {
-      HeldBackSignals held(kWaitSignals);
-      CaughtSignals caught(kWaitSignals);
+      HeldBackSignals held({SIGINT});
+      ClearCaughtSignal();
+      CaughtSignals caught_break({SIGINT});
+      Flush();
+      held.Also(kEndingSignals);
+      CaughtSignals caught_ending(kEndingSignals);
       {
         // The terminal does not echo the break key as ^C: the program
         // reports it.
         std::optional<ModeChange> no_control_echo;
         if (in_tty_) no_control_echo.emplace(ECHOCTL);
-        Flush();
         bool any = false;
         for (;;) {
           // Waits for input with the signals let through, both in one step.
@@ -121,12 +128,12 @@ class StandardTerminal : public Terminal {
       }
       // A signal held back after the line ended is taken here: the break key
       // is dropped, any other ends the program all the same.
-      held.LetThrough();
+      EndCatching(held, kWaitSignals, {&caught_ending, &caught_break});
       if (result == Read::Break) {
         ending_ = CaughtSignal();
         if (ending_ != SIGINT) result = Read::Signal;
       } else {
-        for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        for (int signal : kEndingSignals) {
           if (!SignalCaught(signal)) continue;
           ending_ = signal;
           result = Read::Signal;
@@ -155,6 +162,7 @@ class StandardTerminal : public Terminal {
   int WaitForKey() override {
     Flush();
     HeldBackSignals held(kWaitSignals);
+    ClearCaughtSignal();
     CaughtSignals caught(kWaitSignals);
     // The pause, which a signal ends too.
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
@@ -179,7 +187,7 @@ class StandardTerminal : public Terminal {
         break;
       }
     }
-    held.LetThrough();
+    EndCatching(held, kWaitSignals, {&caught});
     return CaughtSignal();
   }
 

@@ -1,5 +1,7 @@
 #include "console/signals.h"
 
+#include <optional>
+
 #include "console/console.h"
 
 namespace irt {
@@ -30,6 +32,9 @@ void Note(int signal) {
 }
 
 bool g_stop_armed = false;  // stop signals caught and not yet acted on
+// The stop signals' handlers, from a StopSignals on, until the run's files
+// are in order.
+std::optional<CaughtSignals> g_stop_handlers;
 
 }  // namespace
 
@@ -43,13 +48,18 @@ void NoteSignalsAtStart() {
 }
 
 HeldBackSignals::HeldBackSignals(std::initializer_list<int> signals) {
+  sigprocmask(SIG_BLOCK, nullptr, &before_);
+  waiting_ = before_;
+  Also(signals);
+}
+
+void HeldBackSignals::Also(std::initializer_list<int> signals) {
   sigset_t held;
   sigemptyset(&held);
   for (int signal : signals) {
     if (!IgnoredAtStart(signal)) sigaddset(&held, signal);
   }
-  sigprocmask(SIG_BLOCK, &held, &before_);
-  waiting_ = before_;
+  sigprocmask(SIG_BLOCK, &held, nullptr);
   for (int signal : signals) {
     if (sigismember(&held, signal) == 1) sigdelset(&waiting_, signal);
   }
@@ -61,7 +71,6 @@ void HeldBackSignals::LetThrough() {
 }
 
 CaughtSignals::CaughtSignals(std::initializer_list<int> signals) {
-  ClearCaughtSignal();
   struct sigaction note{};
   note.sa_handler = Note;
   note.sa_flags = SA_RESTART;
@@ -75,6 +84,13 @@ CaughtSignals::CaughtSignals(std::initializer_list<int> signals) {
 
 void CaughtSignals::Release() {
   for (; count_ > 0; --count_) sigaction(signal_[count_ - 1], &before_[count_ - 1], nullptr);
+}
+
+void EndCatching(HeldBackSignals& held, std::initializer_list<int> signals,
+                 std::initializer_list<CaughtSignals*> caught) {
+  held.LetThrough();
+  HeldBackSignals again(signals);
+  for (CaughtSignals* handlers : caught) handlers->Release();
 }
 
 int CaughtSignal() { return g_caught; }
@@ -93,10 +109,16 @@ void RaiseWithDefaultAction(int signal) {
   raise(signal);
 }
 
-StopSignals::StopSignals() : caught_(kSignals) { g_stop_armed = true; }
+StopSignals::StopSignals() {
+  ClearCaughtSignal();
+  g_stop_handlers.emplace(kSignals);
+  g_stop_armed = true;
+}
+
+void StopSignals::Release() { g_stop_handlers.reset(); }
 
 void StopSignals::EndIfCaught() {
-  caught_.Release();
+  Release();
   g_stop_armed = false;
   int signal = CaughtSignal();
   if (signal == SIGINT) throw ProgramBreak{};

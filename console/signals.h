@@ -23,8 +23,8 @@ namespace irt {
 // and is reported as a full disk. Called once, first of all.
 void NoteSignalsAtStart();
 
-// The signals below caught while it lives: the first one caught since it was
-// made is noted (CaughtSignal), and the earlier actions are put back when it
+// The signals below caught while it lives: each one caught is noted
+// (CaughtSignal, SignalCaught), and the earlier actions are put back when it
 // goes. A signal that was ignored at the start is left alone.
 class CaughtSignals {
  public:
@@ -53,8 +53,11 @@ class HeldBackSignals {
   HeldBackSignals(const HeldBackSignals&) = delete;
   HeldBackSignals& operator=(const HeldBackSignals&) = delete;
 
-  // The signal mask to wait with (ppoll): the one before, with `signals` let
-  // through.
+  // Holds these back too, until all are let through.
+  void Also(std::initializer_list<int> signals);
+
+  // The mask to wait with (ppoll): the one before, with the signals held
+  // back let through.
   const sigset_t* waiting() const { return &waiting_; }
   void LetThrough();
 
@@ -63,8 +66,14 @@ class HeldBackSignals {
   bool held_back_ = true;
 };
 
-// The first signal caught since the last CaughtSignals was made (or
-// ClearCaughtSignal), 0 when none.
+// The end of a time of catching `signals`: those held back reach their
+// handlers, and the earlier actions are put back with the signals held back
+// a moment longer, so that each signal is either noted before the handlers
+// go or meets the earlier action after them, and none is lost between.
+void EndCatching(HeldBackSignals& held, std::initializer_list<int> signals,
+                 std::initializer_list<CaughtSignals*> caught);
+
+// The first signal caught since the last ClearCaughtSignal, 0 when none.
 int CaughtSignal();
 // Whether `signal` has been caught since then, first or not.
 bool SignalCaught(int signal);
@@ -94,14 +103,16 @@ class StopSignals {
   // with nothing more on the console.
   void EndIfCaught();
 
+  // A run that fails while the signals are caught keeps them caught until
+  // its files are closed as they stand (a signal meanwhile would tear them):
+  // then this puts back the earlier actions.
+  static void Release();
+
   // A stop caught and not yet acted on, 0 when there is none: a run that then
   // ends with a report ends by it.
   static int Pending();
   // The same, which is acted on from now.
   static int TakePending();
-
- private:
-  CaughtSignals caught_;
 };
 
 }  // namespace irt

@@ -40,12 +40,24 @@ TEST(BreakKey, EndsTheProgramBySigint) {
   {
     LiveRun run(PROGRAM_ITEMCAL, "", "", {}, "/dev/full");
     // the question shows where nothing can be read: wait until it waits
-    EXPECT_TRUE(run.RunsAfter(.5));
+    ASSERT_TRUE(run.WaitsIn("poll"));
     run.Signal(SIGINT);
     EXPECT_FALSE(run.RunsAfter(5));
     EXPECT_EQ(run.End(), BySignal(SIGINT));
     EXPECT_TRUE(IsReport(run.errors, "Disk full", "ITEMCAL ")) << run.errors;
   }
+}
+
+// A question whose showing waits on a full pipe, its output not read:
+// SIGTERM still ends the program at once.
+TEST(EndingSignals, EndAProgramWhoseQuestionWaitsToShow) {
+  std::string refused;
+  for (int i = 0; i < 20000; ++i) refused += "Y,\n";  // each asked again
+  LiveRun run(PROGRAM_ITEMCAL, "", refused);
+  ASSERT_TRUE(run.WaitsIn("pipe_write"));
+  run.Signal(SIGTERM);
+  EXPECT_TRUE(run.EndsWithin(10));
+  EXPECT_EQ(run.End(), BySignal(SIGTERM));
 }
 
 // Started with SIGINT ignored (a job that a script starts with &), a program

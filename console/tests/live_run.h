@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -104,6 +105,35 @@ class LiveRun {
   }
 
   void Signal(int signal) { kill(child_, signal); }
+
+  // Waits until the program waits in the kernel at a place whose name holds
+  // `place` ("poll" at a question, "pipe_write" on a full pipe): true, or
+  // false once `seconds` have passed or it has ended.
+  bool WaitsIn(const std::string& place, double seconds = 60) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    const std::string wchan = "/proc/" + std::to_string(child_) + "/wchan";
+    while (!Ended() && Clock::now() < deadline) {
+      std::string now;
+      if (FILE* file = std::fopen(wchan.c_str(), "r")) {
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, file) != nullptr) now = text;
+        std::fclose(file);
+      }
+      if (now.find(place) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // Whether the program ends within `seconds`, its output left unread.
+  bool EndsWithin(double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!Ended()) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
 
   // Closes the input, reads everything up to the end and returns how the
   // program ended ("exit N" or "signal N"), "running" when it has not ended

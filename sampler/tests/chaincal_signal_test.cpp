@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -134,6 +135,42 @@ TEST(ChaincalStopped, IgnoredSignalsStayIgnored) {
   EXPECT_EQ(WholeRecordings(folder), 6u);
 }
 
+// 100 examinees by 10 items, item 10 answered against item 1 by 95 in 100
+// examinees: its slope is drawn again some 330,000 times in the third
+// iteration (a few hundredths of a second) before one is positive. A signal
+// then ends the run there, by the signal, and the iteration is not recorded;
+// were the redraw not given up, the iteration would be finished and
+// recorded. (A signal that comes only after the redraw is tried again.)
+TEST(ChaincalStopped, WhileASlopeIsDrawnAgainAndAgain) {
+  std::string responses = irt::testing::SimulateResponses(100, 10, 1).responses;
+  std::uint64_t state = 7;  // a linear congruential generator for the noise
+  for (std::size_t line = 0; line < responses.size(); line += 21) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    char reversed = responses[line] == '1' ? '0' : '1';
+    if (static_cast<double>(state >> 11) * 0x1p-53 > .95) {
+      state = state * 6364136223846793005u + 1;
+      reversed = (state >> 40) & 1 ? '1' : '0';
+    }
+    responses[line + 18] = reversed;
+  }
+  WorkFolder folder;
+  folder.Put("IRPB.DAT", responses);
+  for (int attempt = 0;; ++attempt) {
+    ASSERT_LT(attempt, 5) << "the signal never came during the redraw";
+    LiveRun run(folder.path(), "REDRAWN\n100\n10\n123456\n1\n1\n50\n");
+    ASSERT_TRUE(run.WaitFor("ITERATION=  3 ")) << run.output << run.errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.End(30), BySignal(SIGTERM)) << run.output;
+    std::size_t iterations = irt::testing::Count(Lines(run.output), "ITERATION= ");
+    ASSERT_EQ(iterations, 3u) << "the run went past the redraw";
+    std::size_t recorded = irt::testing::WholeRecordings(folder, 100, 10);
+    if (recorded == 3) continue;
+    EXPECT_EQ(recorded, 2u);
+    break;
+  }
+}
+
 // A stop while the console output waits on a pipe that nobody reads: the
 // write that the signal interrupts goes on once the pipe is read, so that
 // nothing is lost and no full disk is reported.
@@ -142,7 +179,7 @@ TEST(ChaincalStopped, WhileTheOutputWaitsOnAPipe) {
   folder.Put("IRPB.DAT", "0 1 1\r\n1 0 1\r\n");
   LiveRun run(folder.path(), "WAITING\n2\n3\n7\n1\n1000\n1000\n");
   // a few thousand iterations fill the pipe within a moment
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(run.WaitsIn("pipe_write"));
   run.Signal(SIGINT);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(run.End(), BySignal(SIGINT));

@@ -12,11 +12,11 @@ constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Which of them were ignored at the start; until NoteSignalsAtStart runs
 // (in tests that drive the console in process) none counts as ignored.
-volatile sig_atomic_t g_ignored_at_start[sizeof kHandled / sizeof kHandled[0]] = {};
+bool g_ignored_at_start[sizeof kHandled / sizeof kHandled[0]] = {};
 
 bool IgnoredAtStart(int signal) {
   for (std::size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
-    if (kHandled[i] == signal) return g_ignored_at_start[i] != 0;
+    if (kHandled[i] == signal) return g_ignored_at_start[i];
   }
   return false;
 }
@@ -41,8 +41,7 @@ std::optional<CaughtSignals> g_stop_handlers;
 void NoteSignalsAtStart() {
   for (std::size_t i = 0; i < sizeof kHandled / sizeof kHandled[0]; ++i) {
     struct sigaction now{};
-    g_ignored_at_start[i] =
-        sigaction(kHandled[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN ? 1 : 0;
+    g_ignored_at_start[i] = sigaction(kHandled[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
   }
   ::signal(SIGXFSZ, SIG_IGN);
 }

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,13 +145,13 @@ void Chaincal(Console& con) {
   // then until the files are closed, a signal that stops the run from outside
   // lets it end after a whole iteration, so that every file holds the same
   // number of whole recordings.
-  std::optional<HeldBackSignals> held(StopSignals::kSignals);
+  HeldBackSignals held(StopSignals::kSignals);
   for (OutputFile* file : files.all()) {
     file->EmptyIfRegular();
     file->KeepWholeRecords();
   }
   StopSignals stops;
-  held.reset();
+  held.LetThrough();
 
   // KT counts the iterations since the last recording; starting it at T - 1
   // records the first iteration at or after ISTART, then every T-th.
